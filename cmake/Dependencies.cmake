@@ -1,0 +1,40 @@
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
+find_package(EXPAT REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc)
+find_package(nlohmann_json REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XlsxWriter REQUIRED IMPORTED_TARGET xlsxwriter)
+pkg_check_modules(LibZip REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(Magick REQUIRED IMPORTED_TARGET GraphicsMagick++)
+if(NOT WIN32)
+    find_package(Cups REQUIRED)
+endif()
+
+# Debian ships OpenCV's CMake files only with the package that pulls in every module.
+add_library(opencv INTERFACE)
+find_path(OpenCV_INCLUDE_DIR opencv2/imgcodecs.hpp PATH_SUFFIXES opencv4 REQUIRED)
+target_include_directories(opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIR})
+foreach(module core imgproc imgcodecs)
+    find_library(OpenCV_${module}_LIBRARY opencv_${module} REQUIRED)
+    target_link_libraries(opencv INTERFACE ${OpenCV_${module}_LIBRARY})
+endforeach()
+
+# Arrow: an installed one if there is one, else the C++ library inside the pyarrow wheel, which then
+# travels with the program in lib/.
+add_library(arrow INTERFACE)
+find_package(ArrowCompute 21 CONFIG QUIET)
+if(ArrowCompute_FOUND)
+    target_link_libraries(arrow INTERFACE ArrowCompute::arrow_compute_shared)
+else()
+    execute_process(
+        COMMAND ${Python3_EXECUTABLE} -c "import pyarrow; print(pyarrow.__path__[0], end='')"
+        OUTPUT_VARIABLE wheel COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB arrow_libraries ${wheel}/libarrow.so.* ${wheel}/libarrow_compute.so.*)
+    if(NOT arrow_libraries)
+        message(FATAL_ERROR "Arrow C++ is neither installed nor in ${wheel}")
+    endif()
+    target_include_directories(arrow SYSTEM INTERFACE ${wheel}/include)
+    target_link_libraries(arrow INTERFACE ${arrow_libraries})
+    install(FILES ${arrow_libraries} DESTINATION lib)
+endif()

@@ -1,0 +1,134 @@
+#include "core/rules/import_cleaning.h"
+
+#include "core/config.h"
+#include "core/utilities/money.h"
+#include "support/error.h"
+#include "support/text.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+/// With a minus of any width, or in the brackets that accountants use.
+bool is_negative(const QString& amount)
+{
+    const auto is_minus = [](QChar c) { return c == u'-' || c == u'－' || c == u'−' || c == u'–'; };
+    const auto in_brackets = [&](QChar open, QChar close) {
+        return amount.startsWith(open) && amount.endsWith(close);
+    };
+    return std::ranges::any_of(amount, is_minus) || in_brackets(u'(', u')') || in_brackets(u'（', u'）');
+}
+
+/// Takes a cleaned row. Nothing if it is valid.
+std::optional<QString> error_reason(const Row& row, const QSet<QString>& bill_types)
+{
+    static const auto TYPE = size_t(BILL_FIELDS.indexOf("票据名称")),
+                      DATE = size_t(BILL_FIELDS.indexOf("日期")),
+                      AMOUNT = size_t(BILL_FIELDS.indexOf("金额"));
+    if (is_null(row[TYPE]) || !bill_types.contains(to_text(row[TYPE])))
+        return "票据名称无效";
+    if (is_null(row[DATE]))
+        return "日期无效";
+    if (is_null(row[AMOUNT]))
+        return "金额无效";
+    return std::nullopt;
+}
+
+} // namespace
+
+Value clean_str(const Value& cell)
+{
+    const QString text = to_text(cell).trimmed();
+    return text.compare(u"none", Qt::CaseInsensitive) == 0 ? Value() : null_if_empty(text);
+}
+
+Value clean_date(const Value& cell)
+{
+    const QString whole = to_text(cell);
+    QString text = whole.left(whole.indexOf(' '));
+    for (const QChar separator : QStringView(u"/\\.年月"))
+        text.replace(separator, '-');
+    text.remove(QChar(u'日')).replace(QLatin1String("--"), QLatin1String("-")); // "03月-07"
+    while (text.endsWith('-'))
+        text.chop(1);
+    const auto date = parse_date(text);
+    return date && *date >= EARLIEST_DATE ? Value(*date) : Value();
+}
+
+Value clean_amount(const Value& cell)
+{
+    const QString text = with_ascii_digits(to_text(cell).trimmed());
+    QString number;
+    for (const QChar c : text) {
+        // A Chinese input method types the point in full width; dropping it would make 1．50 into 150.
+        if (c.isDigit() || c == u'.' || c == u'．' || c == u'。')
+            number += c.isDigit() ? c : QChar('.');
+    }
+    if (number.isEmpty() || number == u'.' || is_negative(text))
+        return {};
+    if (number.count('.') > 1)
+        throw Error("金额“" + text + "”不是数字");
+
+    const std::optional<qint64> fen = parse_yuan(number);
+    if (!fen)
+        return {};
+    // Only fractions of a fen need rounding, and a double would lose the last digits of a large amount.
+    constexpr qint64 EXACT_IN_A_DOUBLE = qint64(1) << 53;
+    const bool needs_rounding = number.section('.', 1).size() > 2 && *fen < EXACT_IN_A_DOUBLE;
+    return needs_rounding ? qint64(std::llrint(number.toDouble() * 100)) : *fen;
+}
+
+bool has_bill_columns(const Sheet& sheet)
+{
+    QStringList known;
+    std::ranges::copy_if(sheet.header, std::back_inserter(known),
+                         [](const QString& name) { return BILL_FIELDS.contains(name); });
+    return known == BILL_FIELDS;
+}
+
+CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types)
+{
+    std::vector<size_t> positions;
+    for (const QString& name : BILL_FIELDS)
+        positions.push_back(size_t(sheet.header.indexOf(name)));
+
+    const Schema schema(DATA_BT_SCHEMA.begin() + 1, DATA_BT_SCHEMA.end());
+    const QSet<QString> valid_types(bill_types.begin(), bill_types.end());
+    std::vector<Row> valid;
+    QStringList faults;
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        const Row cells = std::move(sheet.rows[i]);
+        Row row;
+        row.reserve(schema.size());
+        for (size_t column = 0; column < schema.size(); ++column) {
+            const Value& cell = cells.at(positions[column]);
+            const ColumnType type = schema[column].type;
+            row.push_back(type == ColumnType::Date      ? clean_date(cell)
+                          : type == ColumnType::Integer ? clean_amount(cell)
+                                                        : clean_str(cell));
+        }
+        if (const auto reason = error_reason(row, valid_types))
+            faults += "第" + QString::number(i + 1) + "行：" + *reason;
+        else
+            valid.push_back(std::move(row));
+    }
+    return {Table(schema, valid), faults};
+}
+
+CleanedBankRows clean_bank_rows(const Table& imported)
+{
+    const Mask unnamed = imported.equal_to({"单位名称"}, {Null()});
+    CleanedBankRows result = {imported.filter(~unnamed), unnamed.count(), {}};
+
+    const Table repeated = result.rows.filter(result.rows.repeated());
+    for (int row = 0; row < repeated.row_count(); ++row) {
+        QStringList cells = to_texts(repeated.row(row));
+        cells.removeAll({});
+        result.repeated += cells.join('|');
+    }
+    if (!repeated.empty())
+        result.rows = result.rows.filter(result.rows.last_copies()).sorted(YH_XX_BT, Order::Ascending);
+    return result;
+}

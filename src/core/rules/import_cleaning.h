@@ -1,0 +1,31 @@
+#pragma once
+
+#include "support/workbook.h"
+
+/// Trimmed; null if that leaves nothing or "none".
+Value clean_str(const Value& cell);
+
+/// Reads a date separated by "-", "/", "\", "." or 年月日, and ignores what follows a blank. Null if the cell
+/// holds no date.
+Value clean_date(const Value& cell);
+
+/// Reads yuan into fen, passing over currency signs and separators. Null if the cell holds no digit, or an
+/// amount that is negative or too large. Digits and points that make no number are an Error.
+Value clean_amount(const Value& cell);
+
+struct CleanedBills {
+    Table valid;        ///< in the columns of BILL_FIELDS
+    QStringList faults; ///< one line for each other row
+};
+/// Whether the sheet has the columns of BILL_FIELDS in their order, whatever others stand between them.
+bool has_bill_columns(const Sheet& sheet);
+CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types);
+
+struct CleanedBankRows {
+    Table rows;
+    int unnamed; ///< rows left out for having no 单位名称
+    /// Every copy of each row that the workbook holds more than once, as its cells joined by "|".
+    QStringList repeated;
+};
+/// Keeps one copy of each row. If any was repeated the rows come out sorted.
+CleanedBankRows clean_bank_rows(const Table& imported);

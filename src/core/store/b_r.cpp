@@ -1,0 +1,240 @@
+#include "core/store/b_r.h"
+
+#include "core/config.h"
+#include "core/store/replacement.h"
+#include "platform/files.h"
+#include "support/atomic_file.h"
+#include "support/error.h"
+#include "support/zip_archive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const QString MANIFEST = "backup.json";
+
+struct ItemRecord {
+    QString name;
+    QString relative_path;
+    bool is_file;
+    QString md5;
+};
+
+/// Lock files, half-written files and thumbnails.
+bool is_skipped(const QString& name)
+{
+    return name.startsWith('~') || name.startsWith("._") || name.endsWith(".tmp") || name == "Thumbs.db";
+}
+
+/// What follows the item's own path for each of its files, in digest order: "/yearly/.id" in a folder, and
+/// the empty text for an item that is itself a file.
+QStringList files_of(const QString& item)
+{
+    const fs::path root = platform::to_path(item);
+    if (!fs::is_directory(root))
+        return fs::exists(root) ? QStringList{QString()} : QStringList();
+
+    // Unlike QDirIterator, this fails on a folder that it cannot read.
+    QStringList files;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
+        if (entry.is_regular_file() && !is_skipped(platform::from_path(entry.path().filename())))
+            files += '/' + platform::from_path(entry.path().lexically_relative(root));
+    }
+    // With the separator below every character, paths compare component by component.
+    const auto key = [](const QString& path) {
+        return std::pair(path.toLower().replace('/', QChar(0)).toStdString(), path);
+    };
+    std::sort(files.begin(), files.end(),
+              [&](const QString& a, const QString& b) { return key(a) < key(b); });
+    return files;
+}
+
+QString timestamp()
+{
+    using namespace std::chrono;
+    const qint64 now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const QString seconds = QDateTime::fromSecsSinceEpoch(now / 1'000'000).toString(Qt::ISODate);
+    return now % 1'000'000 == 0 ? seconds : seconds + QString::asprintf(".%06d", int(now % 1'000'000));
+}
+
+/// Adds the item's files to `entries`. Each is read once, so the digest is of the very bytes archived.
+ItemRecord archive_item(const QFileInfo& item, std::vector<ZipEntry>& entries)
+{
+    // An item that is itself a link keeps its own name and place, which are those that a restore takes.
+    const QFileInfo given(QDir::cleanPath(item.absoluteFilePath()));
+    const QString path = QDir(given.dir().canonicalPath()).filePath(given.fileName());
+    const QString inside = QDir(QDir(ROOT_DIR).canonicalPath()).relativeFilePath(path);
+
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    for (const QString& file : files_of(path)) {
+        entries.push_back({given.fileName() + file, read_file(path + file)});
+        digest.addData(entries.back().content);
+    }
+    return {given.fileName(), QDir::toNativeSeparators(inside.section('/', 0, 0) == ".." ? path : inside),
+            item.isFile(), digest.result().toHex()};
+}
+
+QByteArray manifest_text(const QString& started, const std::vector<ItemRecord>& records)
+{
+    Json manifest = {{"timestamp", started.toStdString()}, {"items", Json::array()}};
+    QCryptographicHash total(QCryptographicHash::Md5);
+    for (const ItemRecord& record : records) {
+        manifest["items"].push_back({{"name", record.name.toStdString()},
+                                     {"relative_path", record.relative_path.toStdString()},
+                                     {"type", record.is_file ? "file" : "dir"},
+                                     {"md5", record.md5.toStdString()}});
+        total.addData(record.md5.toLatin1());
+    }
+    manifest["total_md5"] = total.result().toHex().toStdString();
+    return QByteArray::fromStdString(manifest.dump(2));
+}
+
+/// Whether the text names an entry of a folder and nothing else, on any system.
+bool is_single_component(const QString& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\')
+           && !name.contains(QChar(0)) && !(name.size() >= 2 && name[1] == ':' && name[0].unicode() < 0x80);
+}
+
+void extract(const QString& zip_path, const QString& staging)
+{
+    const ZipReader archive(zip_path);
+    auto room = quint64(QStorageInfo(staging).bytesAvailable());
+    for (const ZipMember& member : archive.members()) {
+        QString name = QString(member.name).replace('\\', '/');
+        const bool is_folder = name.endsWith('/');
+        name.chop(is_folder ? 1 : 0);
+        if (member.is_special || !std::ranges::all_of(name.split('/'), is_single_component))
+            throw Error("备份文件含有不允许的成员: " + member.name);
+        if (member.size > room)
+            throw Error("临时文件夹的空间不足以解压 " + member.name);
+        room -= member.size;
+
+        QFile file(staging + '/' + name);
+        make_folder(is_folder ? file.fileName() : QFileInfo(file).path());
+        if (is_folder)
+            continue;
+        const auto check = [&](bool written) {
+            if (!written)
+                throw Error("无法解压 " + member.name + "：" + file.errorString());
+        };
+        check(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        archive.read(member, [&](std::string_view bytes) {
+            check(file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()));
+        });
+    }
+}
+
+std::vector<ItemRecord> read_manifest(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw Error("备份文件已损坏，缺少校验信息");
+    return with_error_prefix("备份文件的校验信息无效: ", [&] {
+        const Json manifest = Json::parse(read_file(path).toStdString());
+        std::vector<ItemRecord> records;
+        for (const Json& item : manifest.at("items").get_ref<const Json::array_t&>()) {
+            const auto text = [&](const char* key) {
+                return QString::fromStdString(item.at(key).get<std::string>());
+            };
+            records.push_back({text("name"), text("relative_path"), text("type") == "file", text("md5")});
+        }
+        return records;
+    });
+}
+
+void check_targets(const std::vector<ItemRecord>& records)
+{
+    QStringList targets_left = BACKUP_ITEMS;
+    for (const ItemRecord& record : records) {
+        const bool target_is_file = record.relative_path.contains('.');
+        if (!targets_left.removeOne(record.relative_path) || record.is_file != target_is_file)
+            throw Error("备份文件含有不允许的恢复位置: " + record.relative_path);
+        if (!is_single_component(record.name))
+            throw Error("备份文件含有不允许的名称: " + record.name);
+    }
+}
+
+void verify(const ItemRecord& record, const QString& staged)
+{
+    // An archive has no member for a folder without files.
+    const bool matches = BackupRestore::get_md5(staged) == record.md5;
+    const QFileInfo found(staged);
+    if (found.exists() ? found.isFile() != record.is_file : record.is_file || !matches)
+        throw Error("备份文件已损坏或缺失: " + record.name);
+    if (!matches)
+        throw Error("备份文件已被篡改: " + record.name);
+}
+
+/// Copies only what the digest covered, and returns once it is on the disk.
+void copy_item(const ItemRecord& record, const QString& staged, const QString& target)
+{
+    if (!record.is_file)
+        make_folder(target);
+    for (const QString& file : files_of(staged)) {
+        make_folder(QFileInfo(target + file).path());
+        write_atomically(target + file, read_file(staged + file));
+    }
+    if (record.relative_path == QFileInfo(DATA_DIR).fileName())
+        make_folder(target + '/' + QFileInfo(DATA_Y_DIR).fileName());
+}
+
+} // namespace
+
+QString BackupRestore::get_md5(const QString& path)
+{
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    for (const QString& file : files_of(path))
+        digest.addData(read_file(path + file));
+    return digest.result().toHex();
+}
+
+QString BackupRestore::backup(const QStringList& items, const QString& zip_path)
+{
+    const QString started = timestamp();
+    std::vector<ZipEntry> entries;
+    std::vector<ItemRecord> records;
+    for (const QString& item : items) {
+        if (fs::exists(platform::to_path(item)))
+            records.push_back(archive_item(QFileInfo(item), entries));
+    }
+    if (records.empty())
+        throw Error("没有找到任何可备份的文件");
+
+    entries.push_back({MANIFEST, manifest_text(started, records)});
+    make_folder(QFileInfo(zip_path).absolutePath());
+    write_zip(zip_path, entries);
+    return QFileInfo(zip_path).canonicalFilePath();
+}
+
+bool BackupRestore::restore(const QString& zip_path)
+{
+    if (!QFileInfo::exists(zip_path))
+        throw Error("找不到备份文件: " + QDir::toNativeSeparators(zip_path));
+    const QTemporaryDir staging;
+    if (!staging.isValid())
+        throw Error("无法创建临时文件夹：" + staging.errorString());
+
+    extract(zip_path, staging.path());
+    const std::vector<ItemRecord> records = read_manifest(staging.filePath(MANIFEST));
+    check_targets(records);
+    for (const ItemRecord& record : records)
+        verify(record, staging.filePath(record.name));
+
+    make_folder(DATA_Y_DIR); // for an archive that has no "data"
+    Replacement replacement(ROOT_DIR, BACKUP_ITEMS);
+    for (const ItemRecord& record : records)
+        copy_item(record, staging.filePath(record.name), replacement.prepare(record.relative_path));
+    replacement.commit();
+    return true;
+}

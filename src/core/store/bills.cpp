@@ -1,0 +1,196 @@
+#include "core/store/bills.h"
+
+#include "core/config.h"
+#include "core/store/list_file.h"
+#include "support/atomic_file.h"
+#include "support/error.h"
+#include "support/feather.h"
+#include "support/text.h"
+
+#include <QFileInfo>
+
+#include <set>
+
+namespace {
+
+/// The year's records, with the record columns in their proper types. A file that cannot be read or holds
+/// something else is an Error, so that nothing is written over it.
+Table stored_year(const DataManager& store, int year)
+{
+    const QString path = year_file(store.data_dir, year);
+    const Table table = read_or_empty(path);
+    if (table.empty())
+        return Table(DATA_BT_SCHEMA);
+    return with_error_prefix(QFileInfo(path).fileName() + "：", [&] { return table.cast(DATA_BT_SCHEMA); });
+}
+
+void show_on_top(DataManager& store, const Table& records)
+{
+    store.insert_row(store._align_columns(records));
+}
+
+/// A restore, another running copy or a move that was cut off can have put the record where it is not
+/// expected.
+std::set<int> years_holding(const DataManager& store, qint64 id)
+{
+    std::set<int> years;
+    for (const int year : get_all_years()) {
+        try {
+            if (read_feather_column(year_file(store.data_dir, year), "ID").is_in("ID", {id}).any())
+                years.insert(year);
+        } catch (const Error&) {
+            // An unreadable year must not block changes to the others.
+        }
+    }
+    return years;
+}
+
+/// Undoes a write of `year`. If that fails too the record stands in two years, which loses nothing.
+void take_back(DataManager& store, int year, const std::optional<Table>& before)
+{
+    if (before)
+        return store.write_year(year, *before);
+    remove_path(year_file(store.data_dir, year));
+    store.reload_year_data(year);
+}
+
+} // namespace
+
+Bill Bill::from_record(const Record& record)
+{
+    const auto text = [&](const QString& name) { return to_text(field(record, name)); };
+    return {text("票据名称"),
+            text("出票单位"),
+            parse_date(text("日期").left(10)).value_or(QDate()),
+            parse_integer(text("金额")).value_or(0),
+            text("付款单位"),
+            text("收款单位"),
+            text("用途"),
+            text("备注")};
+}
+
+Row Bill::fields() const
+{
+    return {
+        null_if_empty(type),    null_if_empty(drawer), date, fen, null_if_empty(payer), null_if_empty(payee),
+        null_if_empty(purpose), null_if_empty(remark)};
+}
+
+bool Bill::is_stored_as(const Record& record) const
+{
+    return std::ranges::equal(fields(), BILL_FIELDS, {}, {},
+                              [&](const QString& name) { return field(record, name); });
+}
+
+Table Bill::with_id(qint64 id) const
+{
+    Row row = fields();
+    row.insert(row.begin(), id);
+    return Table(DATA_BT_SCHEMA, {row});
+}
+
+bool has_duplicate(const Table& records, const Bill& bill, std::optional<qint64> exclude_id)
+{
+    if (records.empty())
+        return false;
+    const Table same_key = records.filter(
+        records.equal_to({"金额", "日期", "票据名称"}, {bill.fen, bill.date, null_if_empty(bill.type)}));
+    const Table equal = same_key.filter(same_key.equal_to(BILL_FIELDS, bill.fields()));
+    if (!exclude_id)
+        return !equal.empty();
+    return std::ranges::any_of(equal.integers("ID"), [&](qint64 id) { return id != *exclude_id; });
+}
+
+bool save_bill(DataManager& store, const Bill& bill)
+{
+    const Table stored = stored_year(store, bill.date.year());
+    if (has_duplicate(stored, bill))
+        return false;
+    const Table record = bill.with_id(IDGenerator(store.data_dir).generate());
+    store.write_year(bill.date.year(), stored.appended_by_name(record));
+    show_on_top(store, record);
+    return true;
+}
+
+bool modify_bill(DataManager& store, qint64 id, int old_year, const Bill& bill)
+{
+    const int new_year = bill.date.year();
+    const bool year_existed = QFileInfo::exists(year_file(store.data_dir, new_year));
+    const Table stored = stored_year(store, new_year);
+    if (new_year == old_year && has_duplicate(stored, bill, id))
+        return false;
+
+    std::set<int> years = years_holding(store, id);
+    if (years.empty()) // deleted since it was shown, and about to come back under its old ID
+        IDGenerator(store.data_dir).update_max(id);
+    years.insert(old_year);
+    years.erase(new_year);
+    std::map<int, Table> years_left;
+    for (const int year : years) {
+        const Table before = stored_year(store, year);
+        if (const Table after = without_ids(before, {id}); after.row_count() < before.row_count())
+            years_left.emplace(year, after);
+    }
+
+    // The new year first: whenever the program stops, the record is in at least one file.
+    const Table record = bill.with_id(id);
+    store.write_year(new_year, without_ids(stored, {id}).appended_by_name(record));
+    for (const auto& [year, rest] : years_left) {
+        try {
+            store.write_year(year, rest);
+        } catch (const std::exception&) {
+            take_back(store, new_year, year_existed ? std::optional(stored) : std::nullopt);
+            throw;
+        }
+    }
+
+    const Table others = without_ids(store.current_df, {id});
+    store.current_df =
+        others.empty() ? store._align_columns(record) : store._align_columns(record).appended(others);
+    return true;
+}
+
+int import_bills(DataManager& store, const Table& rows)
+{
+    std::set<int> years;
+    const int date_column = rows.column_index("日期");
+    for (int row = 0; row < rows.row_count(); ++row)
+        years.insert(std::get<QDate>(rows.value(row, date_column)).year());
+
+    // Every year is read before any is written, so that an unreadable one stops the import as a whole.
+    struct Addition {
+        int year;
+        Table stored;
+        Table rows;
+    };
+    std::vector<Addition> additions;
+    for (const int year : years) {
+        const Table stored = stored_year(store, year).select(DATA_BT);
+        const Table of_year = rows.filter(rows.between("日期", QDate(year, 1, 1), QDate(year, 12, 31)));
+        if (const Table fresh = of_year.filter(~of_year.found_in(stored.select(BILL_FIELDS))); !fresh.empty())
+            additions.push_back({year, stored, fresh});
+    }
+
+    IDGenerator generator(store.data_dir);
+    int total = 0;
+    for (const auto& [year, stored, fresh] : additions) {
+        const std::vector<qint64> ids = generator.generate(fresh.row_count());
+        const Table records = fresh.with_column(DATA_BT_SCHEMA.front(), {ids.begin(), ids.end()})
+                                  .select(DATA_BT)
+                                  .sorted({"ID"}, Order::Descending);
+        store.write_year(year, records.appended(stored).sorted({"ID"}, Order::Descending));
+        show_on_top(store, records);
+        total += records.row_count();
+    }
+    return total;
+}
+
+void remember_parties(const Bill& bill)
+{
+    if (!bill.drawer.isEmpty())
+        add_new_zf({"单位名称"}, {bill.drawer}, CP_DW_FILE);
+    if (!bill.payer.isEmpty())
+        add_new_zf(YH_XX_BT, split_into(bill.payer, '|', YH_XX_BT.size()), FK_DW_FILE);
+    if (!bill.payee.isEmpty())
+        add_new_zf(YH_XX_BT, split_into(bill.payee, '|', YH_XX_BT.size()), SK_DW_FILE);
+}

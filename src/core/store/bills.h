@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/store/data_manager.h"
+
+// Saving, modifying and importing bill records. Each starts from the year files as they are now, never
+// from the cache, and leaves the files, the cache and the shown records in agreement.
+
+/// What the user enters for one bill. An empty text is stored as null.
+struct Bill {
+    QString type;   ///< 票据名称
+    QString drawer; ///< 出票单位
+    QDate date;
+    qint64 fen = 0;
+    QString payer; ///< name, account, bank and bank code, joined by "|"
+    QString payee;
+    QString purpose;
+    QString remark;
+
+    static Bill from_record(const Record& record);
+    /// In the order of BILL_FIELDS.
+    Row fields() const;
+    /// Whether the record holds exactly this bill.
+    bool is_stored_as(const Record& record) const;
+    Table with_id(qint64 id) const;
+};
+
+/// Whether a record of the table, other than `exclude_id`, agrees with the bill in every field.
+bool has_duplicate(const Table& records, const Bill& bill, std::optional<qint64> exclude_id = {});
+
+/// Stores the bill under a new ID. False, and nothing done, if it duplicates a stored record.
+bool save_bill(DataManager& store, const Bill& bill);
+
+/// Rewrites the record `id`, last seen in `old_year`, and moves it if its year changes. False, and nothing
+/// done, if it stays in its year and would duplicate another record there.
+bool modify_bill(DataManager& store, qint64 id, int old_year, const Bill& bill);
+
+/// Stores the rows (of BILL_FIELDS) that their year does not hold yet, and returns how many these were.
+int import_bills(DataManager& store, const Table& rows);
+
+/// Adds the bill's drawer, payer and payee to the lookup lists.
+void remember_parties(const Bill& bill);

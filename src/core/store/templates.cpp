@@ -1,0 +1,66 @@
+#include "core/store/templates.h"
+
+#include "core/config.h"
+#include "core/store/list_file.h"
+#include "support/feather.h"
+#include "support/pinyin.h"
+
+#include <QDir>
+
+namespace {
+
+Mask rows_named(const Table& templates, const QString& bill_type)
+{
+    return templates.equal_to({"票据名称"}, {bill_type});
+}
+
+} // namespace
+
+QStringList bill_type_names()
+{
+    if (!QFileInfo::exists(ZF_ZB_FILE))
+        return {};
+    // The separator sorts below every character, so the keys compare syllable by syllable.
+    const auto key = [](const QString& name) { return numbered_pinyin(name).join(QChar(0)).toStdString(); };
+    QStringList names = read_feather(ZF_ZB_FILE).texts("票据名称");
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const QString& a, const QString& b) { return key(a) < key(b); });
+    return names;
+}
+
+std::optional<Record> find_template(const QString& bill_type)
+{
+    const Table templates = read_or_empty(ZF_ZB_FILE);
+    const auto row = rows_named(templates, bill_type).first();
+    return row ? std::optional(templates.record(*row)) : std::nullopt;
+}
+
+void store_template(const Table& row)
+{
+    const Table templates = read_or_empty(ZF_ZB_FILE);
+    const Table others = templates.filter(~rows_named(templates, to_text(row.value(0, "票据名称"))));
+    write_feather(ZF_ZB_FILE, others.appended_by_name(row));
+}
+
+bool store_template_cell(const QString& bill_type, const QString& column, const QString& text)
+{
+    const Table templates = read_or_empty(ZF_ZB_FILE);
+    const auto row = rows_named(templates, bill_type).first();
+    if (!row || !templates.has_column(column))
+        return false;
+    const bool renames = column == "票据名称" && text != bill_type;
+    if (renames && (text.trimmed().isEmpty() || rows_named(templates, text).any()))
+        return false;
+    write_feather(ZF_ZB_FILE, templates.with_value(*row, column, text));
+    return true;
+}
+
+std::optional<QString> find_bill_picture(const QString& bill_type)
+{
+    // The name is only compared, never made into a path: it may hold "/" or "..".
+    const QDir folder(ROOT_DIR + '/' + PICTURE_FOLDER);
+    const auto pictures =
+        folder.entryInfoList({"*.jpg", "*.jpeg", "*.png", "*.bmp"}, QDir::Files | QDir::Hidden, QDir::Time);
+    const auto found = std::ranges::find(pictures, bill_type, &QFileInfo::completeBaseName);
+    return found != pictures.end() ? std::optional(found->filePath()) : std::nullopt;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <optional>
+
+/// The input for an amount: the user types yuan, and the widget holds fen. What has been typed becomes the
+/// value when editing finishes.
+class AmountLineEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit AmountLineEdit(QWidget* parent = nullptr);
+
+    qint64 get_cents() const { return _cents; }
+    double get_float() const { return double(_cents) / 100; }
+    /// The exact value in yuan, as decimal text: 150 fen give "1.5".
+    QString get_yuan_decimal() const;
+
+    void set_cents(qint64 cents);
+    /// Yuan, rounded to the nearest fen and a half to the even one. Nothing, or a negative value, gives 0.
+    void set_value(std::optional<double> yuan);
+    void clear() { set_cents(0); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void _on_editing_finished();
+    void _display_from_cents();
+
+    qint64 _cents = 0;
+};

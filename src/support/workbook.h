@@ -1,0 +1,22 @@
+#pragma once
+
+#include "support/table.h"
+
+/// A worksheet with every cell as a text or null. Wholly empty rows and columns are left out, and the first
+/// row that remains is the header.
+struct Sheet {
+    QStringList header;
+    std::vector<Row> rows;
+
+    /// The named columns, which the header must hold, as a table of texts.
+    Table table(const QStringList& names) const;
+};
+
+/// Reads the first sheet of an .xlsx or .xls workbook, told apart by content. A number becomes its shortest
+/// plain decimal text, and a date cell year-month-day, with its time after a blank if it has one.
+Sheet read_first_sheet(const QString& path);
+
+/// Replaces the file atomically with a workbook that holds the table on "Sheet1", as a worksheet table.
+/// The whole numbers in `hundredths_columns` are written divided by 100, as "#,##0.00". A table that a
+/// worksheet cannot hold whole is an Error.
+void write_workbook(const QString& path, const Table& table, const QStringList& hundredths_columns = {});

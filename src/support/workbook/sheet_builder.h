@@ -1,0 +1,43 @@
+#pragma once
+
+#include "support/workbook.h"
+
+#include <QHash>
+
+/// What the two file formats share: turns the cells that a reader finds, in any order, into a Sheet.
+class SheetBuilder {
+public:
+    void use_1904_dates() { _dates_from_1904 = true; }
+    void add_number_format(int id, const QString& code);
+    /// Cell styles are numbered in the order in which they are added.
+    void add_style(int number_format_id) { _style_formats.push_back(number_format_id); }
+    void add_shared_string(const QString& text);
+
+    void set_text(int row, int column, const QString& text);
+    void set_shared_string(int row, int column, qint64 index);
+    void set_number(int row, int column, double number, int style);
+    void set_boolean(int row, int column, bool value) { set_text(row, column, value ? "TRUE" : "FALSE"); }
+    bool is_date_style(int style) const;
+
+    Sheet finish();
+
+private:
+    struct Cell {
+        int row;
+        int column;
+        QString text;
+    };
+
+    std::vector<Cell> _cells;
+    std::vector<QString> _shared_strings;
+    std::vector<int> _style_formats;
+    QHash<int, bool> _is_date_format;
+    bool _dates_from_1904 = false;
+    qint64 _characters = 0;
+};
+
+/// Year-month-day, with the time after a blank unless it is midnight.
+QString date_cell_text(QDate date, QTime time);
+
+void read_xlsx(const QString& path, SheetBuilder& sheet);
+void read_xls(const QByteArray& file, SheetBuilder& sheet);

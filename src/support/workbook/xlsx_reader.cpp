@@ -1,0 +1,262 @@
+#include "support/error.h"
+#include "support/text.h"
+#include "support/workbook/sheet_builder.h"
+#include "support/workbook/xml_part.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <charconv>
+
+namespace {
+
+QString to_qstring(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+int to_int(std::string_view text, int otherwise)
+{
+    std::from_chars(text.data(), text.data() + text.size(), otherwise);
+    return otherwise;
+}
+
+/// Turns each _x000D_ back into its character.
+QString unescaped(std::string_view stored)
+{
+    QString text = to_qstring(stored);
+    if (stored.find("_x") == std::string_view::npos)
+        return text;
+    QString result;
+    for (int i = 0; i < text.size(); ++i) {
+        bool is_escape = text.midRef(i, 2) == "_x" && i + 6 < text.size() && text[i + 6] == '_';
+        const ushort code = is_escape ? text.midRef(i + 2, 4).toUShort(&is_escape, 16) : 0;
+        result += is_escape ? QChar(code) : text.at(i);
+        i += is_escape ? 6 : 0;
+    }
+    return result;
+}
+
+/// The archive, and the relationships that lead from one of its parts to the next.
+class Package {
+public:
+    struct Relationship {
+        std::string id;
+        std::string type;
+        QString part;
+    };
+
+    explicit Package(const QString& path) : _archive(path), _file_size(quint64(QFileInfo(path).size())) {}
+
+    void parse(const QString& name, const XmlHandlers& handlers) const
+    {
+        const auto part = std::ranges::find_if(_archive.members(), [&](const ZipMember& member) {
+            return QString(member.name).replace('\\', '/').compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (part == _archive.members().end())
+            throw Error("工作簿缺少 " + name);
+        // Real sheets deflate some 10 to 30 times.
+        constexpr quint64 ALWAYS_TAKEN = 16 << 20, NEVER_TAKEN = 1 << 30, MAX_INFLATION = 200;
+        if (part->size > std::min(NEVER_TAKEN, ALWAYS_TAKEN + MAX_INFLATION * _file_size))
+            throw Error(name + " 解压后过大");
+        parse_xml(_archive, *part, handlers);
+    }
+
+    /// Those of the package itself for an empty `source`.
+    std::vector<Relationship> relationships(const QString& source) const
+    {
+        const QString folder = source.left(source.lastIndexOf('/') + 1);
+        std::vector<Relationship> found;
+        const auto start = [&](const XmlElement& element) {
+            if (element.name != "Relationship")
+                return;
+            const QString target = QUrl::fromPercentEncoding(to_qstring(element["Target"]).toUtf8());
+            const std::string_view type = element["Type"];
+            found.push_back({std::string(element["Id"]), std::string(type.substr(type.rfind('/') + 1)),
+                             QDir::cleanPath(target.startsWith('/') ? target.mid(1) : folder + target)});
+        };
+        parse(folder + "_rels/" + source.mid(folder.size()) + ".rels", {start});
+        return found;
+    }
+
+private:
+    ZipReader _archive;
+    quint64 _file_size;
+};
+
+/// Gathers the characters of <t> and <v> elements, leaving out phonetic guides.
+class TextCollector {
+public:
+    void start(std::string_view name)
+    {
+        _in_guide = _in_guide || name == "rPh";
+        _collecting = !_in_guide && (name == "t" || name == "v");
+    }
+    void end(std::string_view name)
+    {
+        _in_guide = _in_guide && name != "rPh";
+        _collecting = false;
+    }
+    void add(std::string_view characters)
+    {
+        if (_collecting)
+            text += characters;
+    }
+
+    std::string text;
+
+private:
+    bool _collecting = false;
+    bool _in_guide = false;
+};
+
+/// Streams a part. `start` sees every opening tag, and `finish` the text of each element named `item`.
+void read_items(const Package& package, const QString& part, std::string_view item,
+                const std::function<void(const XmlElement&)>& start,
+                const std::function<void(const std::string&)>& finish)
+{
+    TextCollector collector;
+    XmlHandlers handlers;
+    handlers.start = [&](const XmlElement& element) {
+        collector.start(element.name);
+        if (element.name == item)
+            collector.text.clear();
+        if (start)
+            start(element);
+    };
+    handlers.end = [&](std::string_view name) {
+        collector.end(name);
+        if (name == item)
+            finish(collector.text);
+    };
+    handlers.text = [&](std::string_view characters) { collector.add(characters); };
+    package.parse(part, handlers);
+}
+
+void read_styles(const Package& package, const QString& part, SheetBuilder& sheet)
+{
+    // Elements of the same names stand in other lists too, where they mean something else.
+    std::string list;
+    XmlHandlers handlers;
+    handlers.start = [&](const XmlElement& element) {
+        if (element.name == "numFmts" || element.name == "cellXfs")
+            list = element.name;
+        else if (list == "numFmts" && element.name == "numFmt")
+            sheet.add_number_format(to_int(element["numFmtId"], -1), to_qstring(element["formatCode"]));
+        else if (list == "cellXfs" && element.name == "xf")
+            sheet.add_style(to_int(element["numFmtId"], 0));
+    };
+    handlers.end = [&](std::string_view name) {
+        if (name == list)
+            list.clear();
+    };
+    package.parse(part, handlers);
+}
+
+struct Cell {
+    int row = -1;
+    int column = -1;
+    int style = 0;
+    std::string type;
+};
+
+/// "AB12" gives 27. More letters than a sheet has columns give a column that is refused later.
+int column_of(std::string_view reference)
+{
+    int number = 0;
+    for (const char letter : reference.substr(0, 4)) {
+        if (letter >= 'A' && letter <= 'Z')
+            number = number * 26 + (letter - 'A' + 1);
+    }
+    return number - 1;
+}
+
+void store_number(const Cell& cell, const QString& text, SheetBuilder& sheet)
+{
+    // A double would round a long account number.
+    if (is_ascii_digits(text) && text.front() != '0' && !sheet.is_date_style(cell.style))
+        return sheet.set_text(cell.row, cell.column, text);
+    bool is_number = false;
+    const double number = text.toDouble(&is_number);
+    if (!is_number)
+        throw Error("单元格中的数字无效：" + text.left(40));
+    sheet.set_number(cell.row, cell.column, number, cell.style);
+}
+
+void store(const Cell& cell, const std::string& content, SheetBuilder& sheet)
+{
+    // An error such as #DIV/0! is no value; taken as text it would pass for the amount 0.
+    if (content.empty() || cell.type == "e")
+        return;
+    if (cell.type == "s") {
+        sheet.set_shared_string(cell.row, cell.column, to_int(content, -1));
+    } else if (cell.type == "b") {
+        sheet.set_boolean(cell.row, cell.column, content == "1" || content == "true");
+    } else if (cell.type.empty() || cell.type == "n") {
+        store_number(cell, to_qstring(content), sheet);
+    } else {
+        const QString text = unescaped(content);
+        const QDateTime time = cell.type == "d" ? QDateTime::fromString(text, Qt::ISODate) : QDateTime();
+        sheet.set_text(cell.row, cell.column,
+                       time.isValid() ? date_cell_text(time.date(), time.time()) : text);
+    }
+}
+
+void read_cells(const Package& package, const QString& part, SheetBuilder& sheet)
+{
+    // A row or a cell that does not say where it is follows the one before.
+    constexpr int BEYOND_ANY_SHEET = 1 << 24;
+    Cell cell;
+    const auto start = [&](const XmlElement& element) {
+        if (element.name == "row") {
+            cell.row = std::clamp(to_int(element["r"], cell.row + 2), 0, BEYOND_ANY_SHEET) - 1;
+            cell.column = -1;
+        } else if (element.name == "c") {
+            const std::string_view reference = element["r"];
+            cell.column = reference.empty() ? cell.column + 1 : column_of(reference);
+            cell.style = to_int(element["s"], 0);
+            cell.type = element["t"];
+        }
+    };
+    read_items(package, part, "c", start, [&](const std::string& content) { store(cell, content, sheet); });
+}
+
+} // namespace
+
+void read_xlsx(const QString& path, SheetBuilder& sheet)
+{
+    using Relationship = Package::Relationship;
+    const Package package(path);
+    const auto roots = package.relationships({});
+    const auto workbook = std::ranges::find(roots, "officeDocument", &Relationship::type);
+    if (workbook == roots.end())
+        throw Error("不是 Excel 工作簿");
+
+    std::vector<std::string> sheet_ids;
+    const auto start = [&](const XmlElement& element) {
+        if (element.name == "sheet")
+            sheet_ids.emplace_back(element["id"]);
+        else if (element.name == "workbookPr"
+                 && (element["date1904"] == "1" || element["date1904"] == "true"))
+            sheet.use_1904_dates();
+    };
+    package.parse(workbook->part, {start});
+
+    const auto parts = package.relationships(workbook->part);
+    if (const auto styles = std::ranges::find(parts, "styles", &Relationship::type); styles != parts.end())
+        read_styles(package, styles->part, sheet);
+    if (const auto texts = std::ranges::find(parts, "sharedStrings", &Relationship::type);
+        texts != parts.end())
+        read_items(package, texts->part, "si", {},
+                   [&](const std::string& text) { sheet.add_shared_string(unescaped(text)); });
+
+    for (const std::string& id : sheet_ids) {
+        const auto part = std::ranges::find(parts, id, &Relationship::id);
+        if (part == parts.end())
+            break;
+        if (part->type == "worksheet") // not a sheet that is only a chart
+            return read_cells(package, part->part, sheet);
+    }
+    throw Error("工作簿中没有工作表");
+}

@@ -1,0 +1,271 @@
+#include "harness/size_limit.h"
+#include "harness/window_test_base.h"
+#include "support/workbook.h"
+
+namespace {
+
+const QString HEADER = "['票据名称', '出票单位', '日期', '金额', '付款单位', '收款单位', '用途', '备注']";
+
+class RecordsPage : public InWindow {
+protected:
+    RecordsPage() { store_template(template_table(SAMPLE_TYPE)); }
+
+    /// The files, the cache and the table agree, and no ID stands twice.
+    void expect_agreement()
+    {
+        std::map<qint64, Row> stored;
+        for (const int each : get_all_years()) {
+            const Table table = read_feather(year_path(each));
+            EXPECT_EQ(w.t1_data_manager->load_year_data(each), table);
+            for (int row = 0; row < table.row_count(); ++row) {
+                EXPECT_TRUE(stored.emplace(std::get<qint64>(table.value(row, "ID")), table.row(row)).second);
+                EXPECT_EQ(std::get<QDate>(table.value(row, "日期")).year(), each);
+            }
+        }
+        for (int row = 0; row < w.t1_model->rowCount(); ++row)
+            EXPECT_EQ(to_texts(w.t1_model->get_row_values(row, true)),
+                      to_texts(stored[*w.t1_model->get_id_at_row(row)]));
+    }
+
+    QStringList press(QPushButton* button)
+    {
+        QStringList boxes = user.click(button);
+        expect_agreement();
+        return boxes;
+    }
+
+    QStringList save(const Bill& bill)
+    {
+        enter_bill(user, w, bill);
+        return press(w.t1_an_bc);
+    }
+
+    /// Clears, lets `set_conditions` fill in the form, queries, and gives the IDs shown.
+    QString query(const std::function<void()>& set_conditions, const QStringList& boxes = {})
+    {
+        if (w.t1_an_cx->text() != "查询")
+            press(w.t1_an_cx);
+        set_conditions();
+        EXPECT_EQ(press(w.t1_an_cx), boxes);
+        return shown(w.t1_bgk).join(' ');
+    }
+
+    const int year = QDate::currentDate().year();
+};
+
+} // namespace
+
+TEST_F(RecordsPage, TheFirstRecordOfAnEmptyRegister)
+{
+    open(w.t0_an_sjlr);
+    EXPECT_THAT(save({"　" + SAMPLE_TYPE, " ", {year, 3, 5}, 123456, "甲|1|行|2|多", "乙", " 货款 ", ""}),
+                ElementsAre(success_box("数据保存成功！")));
+
+    EXPECT_THAT(lines(read_feather(year_path(year))),
+                ElementsAre(QString("1|示例进账单|∅|%1-03-05|123456|甲|1|行|2|多|乙|货款|∅").arg(year)));
+    EXPECT_THAT(shown(w.t1_bgk, {4}), ElementsAre("1,234.56"));
+    EXPECT_TRUE(w.t1_bgk->isColumnHidden(0));
+    EXPECT_EQ(w.t1_bgk->columnWidth(5), 250);
+    EXPECT_EQ(w.ztl->text(), " 共 1 条记录");
+    EXPECT_THAT(read_feather(FK_DW_FILE).texts("银行行号"), ElementsAre("2|多"));
+    EXPECT_THAT(lines(read_feather(SK_DW_FILE)), ElementsAre("乙|||"));
+    EXPECT_TRUE(read_feather(CP_DW_FILE).empty());
+}
+
+TEST_F(RecordsPage, SavingRefusesWhatIsIncompleteUnknownOrThereAlready)
+{
+    open(w.t0_an_sjlr);
+    Bill bill = sample_bill();
+    save(bill);
+    EXPECT_THAT(save(bill), ElementsAre(info_box("重复录入，请修改后重新保存！")));
+    bill.remark.clear();
+    save(bill);
+    EXPECT_THAT(shown(w.t1_bgk), ElementsAre("2", "1"));
+
+    bill.type = " ";
+    EXPECT_THAT(save(bill), ElementsAre(info_box("『票据名称』『金额』必填！")));
+    bill.type = "无";
+    remove_path(ZF_ZB_FILE);
+    EXPECT_THAT(save(bill), ElementsAre(info_box("无基础数据，请先设置字符坐标信息！"),
+                                        info_box("      票据名称“无”不存在，\n请先设置其字符坐标信息!")));
+}
+
+TEST_F(RecordsPage, ModifiesTheClickedRecordWithinItsYear)
+{
+    store_year(year, {1, 2, 3});
+    open(w.t0_an_sjlr);
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(info_box("请先单击选择要修改的行！")));
+    user.click_header(w.t1_bgk, 4);
+    user.click_header(w.t1_bgk, 4);
+    user.click_cell(w.t1_bgk, 0);
+    EXPECT_EQ(w.t1_kk_je->text(), "0.01");
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(info_box("数据未修改！")));
+
+    user.type(w.t1_kk_je, "0.02");
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(info_box("修改后数据与现有数据重复！")));
+    user.type(w.t1_kk_je, "7");
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(success_box("数据已修改！")));
+    EXPECT_THAT(shown(w.t1_bgk, {0, 4}), ElementsAre("1|7.00", "3|0.03", "2|0.02"));
+    EXPECT_THAT(stored_ids(year), ElementsAre(2, 3, 1));
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(info_box("数据未修改！")));
+
+    w.t1_kk_pjmc->setEditText("无");
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(info_box("票据名称“无”不存在，请先设置其字符坐标信息！")));
+}
+
+TEST_F(RecordsPage, MovesARecordBetweenYearsAndDeletesItThere)
+{
+    store_year(year, {1, 2});
+    open(w.t0_an_sjlr);
+    user.click_cell(w.t1_bgk, 1);
+    for (const int target : {2020, year, 2019}) {
+        w.t1_kk_rq->setDate({target, 12, 31});
+        EXPECT_THAT(press(w.t1_an_xg), ElementsAre(success_box("数据已修改！")));
+    }
+    EXPECT_THAT(stored_ids(2019), ElementsAre(1));
+    EXPECT_THAT(stored_ids(2020), IsEmpty());
+
+    EXPECT_THAT(press(w.t1_an_sc), ElementsAre(info_box("选中的数据缺少 ID，无法删除！")));
+    user.click_cell(w.t1_bgk, 0);
+    user.click_cell(w.t1_bgk, 1, 1, Qt::ControlModifier);
+    EXPECT_THAT(press(w.t1_an_sc), ElementsAre(delete_question(2)));
+    user.answering(QMessageBox::Yes);
+    EXPECT_THAT(press(w.t1_an_sc), ElementsAre(delete_question(2), success_box("已删除 2 条数据！")));
+    EXPECT_THAT(DataManager().load_data().row_count(), 0);
+    EXPECT_TRUE(w.ztl->isHidden());
+}
+
+TEST_F(RecordsPage, QueriesByDayOrRangeAmountAndText)
+{
+    store_year(2020, {50});
+    const Table day = records({year, 6, 15}, {100, 200, 300});
+    write_feather(year_path(year), day.with_value(0, "用途", QString("ABC")).with_value(1, "用途", Null()));
+    open(w.t0_an_sjlr);
+    const auto amounts = [&](const QString& lower, const QString& upper) {
+        return query([&] {
+            user.type(w.t1_kk_je, lower);
+            user.type(w.t1_kk_je1, upper);
+        });
+    };
+
+    EXPECT_EQ(query(
+                  [&] {
+                      w.t1_kk_rq->setDate({year, 6, 16});
+                  },
+                  {info_box("指定日期范围内无数据！")}),
+              "300 200 100");
+    w.t1_kk_rq->setDate({year, 6, 15});
+    EXPECT_EQ(query([&] { user.type(w.t1_kk_je, "2"); }), "200");
+    EXPECT_EQ(query([&] { user.type(w.t1_kk_yt, " A.C|款 "); }), "300 100");
+    EXPECT_EQ(query([&] { user.type(w.t1_kk_yt, "abc"); }, {info_box("无匹配数据！")}), "");
+
+    user.click(w.t1_an_yckj);
+    w.t1_kk_rq1->setDate({2020, 6, 15});
+    EXPECT_EQ(amounts("", ""), "300 200 100 50");
+    EXPECT_EQ(amounts("2", "1"), "200 100");
+    EXPECT_EQ(amounts("2", ""), "300 200");
+    EXPECT_EQ(amounts("", "1"), "100 50");
+
+    press(w.t1_an_cx);
+    user.type(w.t1_kk_bz, "(");
+    EXPECT_THAT(press(w.t1_an_cx), ElementsAre(Begins(error_box("“(”不是有效的正则表达式"))));
+    EXPECT_THAT(shown(w.t1_bgk), ElementsAre("300", "200", "100", "50"));
+    EXPECT_EQ(w.t1_an_cx->text(), "查询");
+}
+
+TEST_F(RecordsPage, ImportsTheValidRowsThatAreNew)
+{
+    open(w.t0_an_sjlr);
+    const QString file = workbook("[" + HEADER + R"(,
+        ['示例进账单', ' None ', '2020年3月7日', '¥1,234.56', None, None, ' 货款 '], [],
+        ['无此票据', None, None, 1], ['示例进账单', None, 'x', 1], ['示例进账单', None, '2020-1-1', -50]]
+        + 2 * [['示例进账单', None, datetime.datetime(2021, 3, 7, 8, 30), 0.1]] + 18 * [['x']])");
+    const QStringList boxes = (user.choosing(file), press(w.t1_an_dr));
+    ASSERT_THAT(
+        boxes,
+        ElementsAre(Begins(warning_box("以下数据无效，已自动跳过：\n第2行：票据名称无效\n第3行：日期无效\n"
+                                       "第4行：金额无效\n第7行：",
+                                       "导入警告")),
+                    info_box("成功导入 3 条数据！")));
+    EXPECT_TRUE(boxes[0].endsWith("第23行：票据名称无效\n...还有 1 个错误未显示"));
+    EXPECT_THAT(lines(read_feather(year_path(2020))),
+                ElementsAre("1|示例进账单|∅|2020-03-07|123456|∅|∅|货款|∅"));
+    EXPECT_THAT(stored_ids(2021), ElementsAre(3, 2));
+    EXPECT_THAT(shown(w.t1_bgk), ElementsAre("3", "2", "1"));
+    EXPECT_EQ(IDGenerator(DATA_Y_DIR).get_current_max(), 3);
+
+    user.choosing(file);
+    EXPECT_THAT(press(w.t1_an_dr), ElementsAre(testing::_, info_box("数据已全部存在，无新数据导入。")));
+}
+
+TEST_F(RecordsPage, AnImportThatCannotGoAheadWritesNothing)
+{
+    open(w.t0_an_sjlr);
+    EXPECT_THAT(press(w.t1_an_dr), ElementsAre(info_box("你未选择文件！")));
+    const std::pair<QString, QString> cases[] = {
+        {"[" + HEADER + "]", info_box("文件为空或没有有效数据！")},
+        {"[" + HEADER + "[::-1], [1]]",
+         info_box("导入模板错误！表头及顺序如下：\n票据名称|出票单位|日期|金额|付款单位|收款单位|用途|备注")},
+        {"[" + HEADER + ", ['x']]", info_box("无有效数据可导入！")},
+        {"[" + HEADER + ", ['示例进账单', '', '2020-1-1', 1], ['', '', '', '1.2.3']]",
+         error_box("导入失败：金额“1.2.3”不是数字")},
+    };
+    for (const auto& [rows, last_box] : cases)
+        EXPECT_THAT(user.choosing(workbook(rows)).click(w.t1_an_dr), testing::Contains(last_box));
+    EXPECT_THAT(get_all_years(), IsEmpty());
+}
+
+TEST_F(RecordsPage, WhatTheExportWritesTheImportTakesBack)
+{
+    open(w.t0_an_sjlr);
+    EXPECT_THAT(press(w.t1_an_dc), ElementsAre(warning_box("开票为空，无法导出")));
+    save(sample_bill(999'999'999'999'999));
+    save({SAMPLE_TYPE, "007", {1800, 2, 28}, 5, "", "", "=1+1", "_x000D_"});
+    save({SAMPLE_TYPE, "", {year, 1, 1}, 0, "", "", "", ""});
+    const Table before = DataManager().load_data().without("ID");
+    EXPECT_THAT(user.choosing("导出").click(w.t1_an_dc),
+                ElementsAre(success_box("开票已导出至：" + ROOT_DIR + "/导出")));
+    EXPECT_THAT(user.choosing("/proc/导出").click(w.t1_an_dc), ElementsAre(Begins(error_box("导出失败："))));
+
+    w.t1_bgk->selectAll();
+    user.answering(QMessageBox::Yes).click(w.t1_an_sc);
+    EXPECT_THAT(user.choosing("导出.xlsx").click(w.t1_an_dr), ElementsAre(info_box("成功导入 3 条数据！")));
+    EXPECT_THAT(lines(DataManager().load_data().without("ID")),
+                testing::UnorderedElementsAreArray(lines(before)));
+}
+
+TEST_F(RecordsPage, AnUnreadableYearIsNamedAndNeverWrittenOver)
+{
+    write_file(year_path(year), "damaged");
+    const QString name = QFileInfo(year_path(year)).fileName();
+    const auto failure = [&](const QString& prefix) {
+        return ElementsAre(AllOf(Begins(error_box(prefix)), Has(name)));
+    };
+    EXPECT_THAT(open(w.t0_an_sjlr), failure(""));
+
+    enter_bill(user, w, sample_bill());
+    EXPECT_THAT(user.click(w.t1_an_bc), failure("保存数据失败："));
+    w.t1_kk_rq->setDate({2020, 1, 1});
+    user.click(w.t1_an_bc);
+    user.click_cell(w.t1_bgk, 0);
+    w.t1_kk_rq->setDate(QDate::currentDate());
+    EXPECT_THAT(user.click(w.t1_an_xg), failure("修改数据失败："));
+    const QString row = "['示例进账单', '', '%1-1-1', 1]";
+    user.choosing(workbook("[" + HEADER + ',' + row.arg(2020) + ',' + row.arg(year) + "]"));
+    EXPECT_THAT(user.click(w.t1_an_dr), failure("导入失败："));
+
+    EXPECT_EQ(read_file(year_path(year)), "damaged");
+    EXPECT_THAT(stored_ids(2020), ElementsAre(1));
+}
+
+TEST_F(RecordsPage, AFailedDeleteSaysSoAndKeepsTheRow)
+{
+    store_year(year, {1, 2});
+    open(w.t0_an_sjlr);
+    user.click_cell(w.t1_bgk, 0);
+    const FileSizeLimit limit(100);
+    user.answering(QMessageBox::Yes);
+    EXPECT_THAT(press(w.t1_an_sc),
+                ElementsAre(delete_question(1), warning_box("删除操作失败，请检查日志。", "失败")));
+    EXPECT_THAT(shown(w.t1_bgk), ElementsAre("2", "1"));
+}

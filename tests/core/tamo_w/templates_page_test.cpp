@@ -1,0 +1,100 @@
+#include "harness/size_limit.h"
+#include "harness/window_test_base.h"
+#include "support/workbook.h"
+
+namespace {
+
+const QString REFUSED = warning_box("更新数据失败", "保存失败");
+
+class TemplatesPage : public InWindow {
+protected:
+    TemplatesPage()
+    {
+        for (const QString name : {"乙", "丙", "甲"})
+            store_template(template_table(name, {{"金额栏数", "1"},
+                                                 {"整体边距", "0,0"},
+                                                 {"日期", "100,200|300,400"},
+                                                 {"分", "1,1"},
+                                                 {"角", "2,2"}}));
+        open(w.t0_an_zfzb);
+    }
+
+    QStringList save_cell(const QString& text)
+    {
+        user.type(w.t4_kk_cs, text);
+        return user.click(w.t4_an_bc);
+    }
+
+    static QStringList stored(const QString& column) { return read_feather(ZF_ZB_FILE).texts(column); }
+};
+
+} // namespace
+
+TEST_F(TemplatesPage, EditsTheStoredTextOfTheClickedCell)
+{
+    EXPECT_THAT(shown(w.t4_bgk), ElementsAre("乙", "丙", "甲"));
+    user.click(w.t4_an_xg);
+    EXPECT_THAT(save_cell("1,1"), ElementsAre(REFUSED));
+
+    user.click_header(w.t4_bgk, 0);
+    user.click_cell(w.t4_bgk, 2, TEMPLATE_COLUMNS.indexOf("日期"));
+    EXPECT_EQ(w.t4_bq->text(), "『丙-日期』坐标参数:");
+    EXPECT_EQ(w.t4_kk_cs->text(), "100,200|300,400");
+    EXPECT_THAT(save_cell("120，x"), IsEmpty());
+    EXPECT_THAT(stored("日期"), ElementsAre("100,200|300,400", "120,x", "100,200|300,400"));
+    EXPECT_EQ(shown(w.t4_bgk, {0, 4}).back(), "丙|120,x");
+}
+
+TEST_F(TemplatesPage, ACellThatIsNotStoredIsNotShown)
+{
+    user.click(w.t4_an_xg);
+    user.click_cell(w.t4_bgk, 0, 0);
+    EXPECT_THAT(save_cell(""), ElementsAre(REFUSED));
+    EXPECT_THAT(save_cell("甲"), ElementsAre(REFUSED));
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_THAT(save_cell("丁"), ElementsAre(Begins(error_box("更新数据失败："))));
+    }
+    EXPECT_THAT(shown(w.t4_bgk), ElementsAre("乙", "丙", "甲"));
+    EXPECT_THAT(save_cell("丁"), IsEmpty());
+    EXPECT_THAT(stored("票据名称"), ElementsAre("丁", "丙", "甲"));
+
+    user.click_cell(w.t4_bgk, 0, 0);
+    remove_path(ZF_ZB_FILE);
+    EXPECT_THAT(save_cell("戊"), ElementsAre(REFUSED));
+    EXPECT_THAT(shown(w.t4_bgk), ElementsAre("丁", "丙", "甲"));
+}
+
+TEST_F(TemplatesPage, DeletesOnlyWhollySelectedRows)
+{
+    user.click_cell(w.t4_bgk, 1);
+    EXPECT_THAT(user.click(w.t4_an_sc), ElementsAre(info_box("请至少选择一行！")));
+    user.click_row_number(w.t4_bgk, 1);
+    EXPECT_THAT(user.answering(QMessageBox::Yes).click(w.t4_an_sc),
+                ElementsAre(delete_question(1), success_box("已删除 1 条数据！")));
+    EXPECT_THAT(stored("票据名称"), ElementsAre("乙", "甲"));
+    EXPECT_THAT(shown(w.t4_bgk), ElementsAre("甲", "乙"));
+    EXPECT_EQ(w.t1_kk_pjmc->count(), 2);
+}
+
+TEST_F(TemplatesPage, AnImportReplacesByNameAndReportsTheRest)
+{
+    EXPECT_THAT(user.choosing(workbook("[['票据名称', '整体边距'], ['x']]")).click(w.t4_an_dr),
+                ElementsAre(Begins(info_box("导入模板缺少以下字段：\n金额栏数, 出票单位, "))));
+
+    std::vector<Table> rows(22, template_table(""));
+    rows.push_back(template_table("丙"));
+    write_workbook("模板.xlsx", Table::concat(rows).select(TEMPLATE_COLUMNS.mid(1) << "票据名称"));
+    const QStringList boxes = user.choosing("模板.xlsx").click(w.t4_an_dr);
+    ASSERT_THAT(boxes,
+                ElementsAre(Begins(warning_box("      不会被导入以下错误数据：\n第1行：票据名称不能为空。\n",
+                                               "导入警告")),
+                            success_box("成功导入 1 条数据！")));
+    EXPECT_TRUE(boxes[0].endsWith("第20行：票据名称不能为空。\n...还有2个错误未显示！"));
+    EXPECT_THAT(shown(w.t4_bgk, {0, 1}), ElementsAre("乙|1", "甲|1", "丙|11"));
+    EXPECT_EQ(w.t1_kk_pjmc->itemText(0), "丙");
+
+    user.choosing("导出.xlsx").click(w.t4_an_dc);
+    EXPECT_EQ(read_first_sheet("导出.xlsx").table(TEMPLATE_COLUMNS).as_texts(),
+              read_feather(ZF_ZB_FILE).as_texts());
+}

@@ -1,0 +1,167 @@
+#include "harness/checks.h"
+#include "harness/size_limit.h"
+#include "support/workbook.h"
+
+namespace {
+
+using Workbook = InDirectory;
+
+QStringList read_lines(const QString& path)
+{
+    const Sheet sheet = read_first_sheet(path);
+    return QStringList{sheet.header.join('|')} + lines(sheet.table(sheet.header));
+}
+
+/// Python that defines package(name, sheet): a workbook as none of the usual writers would lay it out.
+const QString HANDMADE = R"py(
+import zipfile
+def package(name, sheet):
+    rels = lambda *items: "<Relationships>" + "".join(
+        '<Relationship Id="%s" Type="http://x/%s" Target="%s"/>' % item for item in items) + "</Relationships>"
+    with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("_rels/.rels", rels(("r", "officeDocument", "/book/main.xml")))
+        z.writestr("book/main.xml", '<x:workbook xmlns:x="x" xmlns:q="q"><x:sheets><x:sheet q:id="b"/><x:sheet q:id="a"/></x:sheets></x:workbook>')
+        z.writestr("book/_rels/main.xml.rels", rels(("a", "worksheet", "sheet1.xml"), ("b", "worksheet", "../other/Z.xml"),
+                                                    ("s", "sharedStrings", "/book/texts.xml")))
+        z.writestr("book/texts.xml", "<sst><si><r><t>富</t></r><r><t> 文本</t></r><rPh><t>注音</t></rPh></si></sst>")
+        z.writestr("book/sheet1.xml", "<worksheet/>")
+        z.writestr("other/z.xml", sheet)
+)py";
+
+} // namespace
+
+TEST_F(Workbook, ReadsTheSameCellsFromEveryWriter)
+{
+    const QStringList files = run_python(R"(
+import datetime, openpyxl, xlsxwriter, xlwt
+day, moment = datetime.datetime(2024, 3, 7), datetime.datetime(2024, 3, 7, 8, 30)
+cells = [(1, 1, "名称", None), (1, 3, "值", None), (2, 1, "0012 ", None), (2, 3, 11, None), (4, 3, 1234.56, "#,##0.00;[Red]-0.00"),
+         (5, 3, 622202100001234, None), (6, 3, 0.00000012, '0.0 "days"'), (7, 3, True, None), (8, 3, day, "m/d/yy"),
+         (9, 3, day, '[$-804]yyyy"年"m"月"d"日"'), (10, 3, moment, "yyyy-mm-dd hh:mm:ss.000"), (11, 3, -5, None)]
+for from_1904 in (False, True):
+    book = openpyxl.Workbook()
+    if from_1904: book.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
+    for row, column, value, code in cells:
+        book.active.cell(row + 1, column + 1, value).number_format = code or "General"
+    book.active = book.create_sheet("shown first")
+    book.save(name := f"openpyxl{from_1904}.xlsx"); print(name)
+
+    for streaming in (False, True):
+        with xlsxwriter.Workbook(name := f"xlsxwriter{from_1904}{streaming}.xls", {"constant_memory": streaming, "date_1904": from_1904}) as book:
+            sheet = book.add_worksheet()
+            for row, column, value, code in cells:
+                sheet.write(row, column, value, book.add_format({"num_format": 31 if row == 8 else code or 0}))
+        print(name)
+
+    book = xlwt.Workbook(); book.dates_1904 = from_1904
+    sheet = book.add_sheet("一"); book.add_sheet("二").write(0, 0, "other")
+    for row, column, value, code in cells:
+        sheet.write(row, column, value, xlwt.easyxf(num_format_str=code or "General"))
+    book.save(name := f"xlwt{from_1904}.xlsx"); print(name))")
+                                  .split('\n');
+    for (const QString& file : files) {
+        EXPECT_THAT(read_lines(file),
+                    ElementsAre("名称|值", "0012 |11", "∅|1234.56", "∅|622202100001234", "∅|0.00000012",
+                                "∅|TRUE", "∅|2024-03-07", "∅|2024-03-07", "∅|2024-03-07 08:30:00", "∅|-5"))
+            << file.toStdString();
+    }
+}
+
+TEST_F(Workbook, ReadsAnUnusualPackage)
+{
+    run_python(HANDMADE + R"(
+package("odd", """<x:worksheet xmlns:x="x"><x:sheetData>
+<x:row><x:c t="s"><x:v>0</x:v></x:c><x:c t="inlineStr"><x:is><x:t>a_x000D_b_x005F_x000D_</x:t></x:is></x:c></x:row>
+<x:row r="5"><x:c r="B5" t="str"><x:f>A1&amp;1</x:f><x:v>cached</x:v></x:c></x:row>
+<x:row><x:c><x:f>1+1</x:f><x:v>2.0</x:v></x:c><x:c t="e"><x:v>#DIV/0!</x:v></x:c></x:row>
+<x:row><x:c><x:v>6222021000012345678</x:v></x:c><x:c t="d"><x:v>2024-03-07T00:00:00</x:v></x:c></x:row>
+<x:row><x:c><x:v>1.5E+21</x:v></x:c><x:c><x:v>1234.5599999999999</x:v></x:c></x:row>
+</x:sheetData></x:worksheet>"""))");
+    EXPECT_THAT(read_lines("odd"),
+                ElementsAre("富 文本|a\rb_x000D_", "∅|cached", "2|∅", "6222021000012345678|2024-03-07",
+                            "1500000000000000000000|1234.56"));
+}
+
+TEST_F(Workbook, ReadsXlsTextsAcrossRecordsAndCachedFormulas)
+{
+    // xlwt leaves a formula's result empty, so the cached 12.5 is patched in.
+    run_python(R"(
+import struct, xlwt
+book = xlwt.Workbook(); sheet = book.add_sheet("s")
+for row in range(3000):
+    sheet.write(row, 0, ("单位%d" if row % 2 else "unit number %d") % row)
+    sheet.write(row, 1, xlwt.Formula("25/2") if row == 1 else row); sheet.write(row, 2, row + 0.25)
+book.save("a.xls")
+data = open("a.xls", "rb").read()
+open("a.xls", "wb").write(data.replace(struct.pack("<Q", 0xFFFF000000000003), struct.pack("<d", 12.5))))");
+    const QStringList rows = read_lines("a.xls");
+    ASSERT_EQ(rows.size(), 3000);
+    EXPECT_EQ(rows[1], "单位1|12.5|1.25");
+    for (int row = 2; row < rows.size(); ++row)
+        ASSERT_EQ(rows[row], QString(row % 2 ? "单位%1|%1|%1.25" : "unit number %1|%1|%1.25").arg(row));
+}
+
+TEST_F(Workbook, RefusesWhatItCannotReadSafely)
+{
+    run_python(HANDMADE + R"(
+import xlwt
+package("inflating", "<worksheet>" + " " * 80_000_000 + "</worksheet>")
+package("entities", '<!DOCTYPE a [<!ENTITY b "c">]><a>&b;</a>')
+package("far", '<a><row r="2000000"><c><v>1</v></c></row></a>')
+package("diagonal", "<a>" + "".join("<row>" + "<c/>" * (i % 300) + "<c><v>1</v></c></row>" for i in range(60000)) + "<!--%s--></a>" % __import__("os").urandom(300000).hex())
+package("cut", "<a><row>")
+open("text", "w").write("a,b")
+book = xlwt.Workbook(); book.add_sheet("s").write(0, 0, 1); book.save("xls")
+data = open("xls", "rb").read()
+open("locked", "wb").write(data.replace(b"\xe1\x00\x02\x00\xb0\x04", b"\x2f\x00\x02\x00\x01\x00")))");
+    const std::pair<QString, QString> cases[] = {{"inflating", "解压后过大"}, {"entities", "DOCTYPE"},
+                                                 {"far", "位置无效"},         {"diagonal", "工作表过大"},
+                                                 {"cut", "已损坏"},           {"locked", "已加密"},
+                                                 {"text", "不是 Excel"},      {"missing", "无法打开"}};
+    for (const auto& test : cases)
+        EXPECT_THAT(failure_of([&] { read_first_sheet(test.first); }), Has(test.second));
+}
+
+TEST_F(Workbook, OpenpyxlReadsTheTableThatWeWrite)
+{
+    const Schema schema = {
+        {"用途", ColumnType::Text}, {"日期", ColumnType::Date}, {"金额", ColumnType::Integer}};
+    write_workbook(
+        "out.xlsx",
+        Table(schema, {{QString("=1+1"), QDate(2024, 3, 5), qint64(123456)}, {Null(), Null(), qint64(5)}}),
+        {"金额"});
+    EXPECT_EQ(run_python(R"(
+import openpyxl
+sheet = openpyxl.load_workbook("out.xlsx")["Sheet1"]
+table, = sheet.tables.values()
+print(table.ref, table.autoFilter.ref, *table.column_names)
+for row in sheet.iter_rows(min_row=2):
+    print(*(f"{c.value};{c.data_type};{c.number_format}" for c in row)))"),
+              "A1:C3 A1:C3 用途 日期 金额\n"
+              "=1+1;s;General 2024-03-05 00:00:00;d;yyyy-mm-dd 1234.56;n;#,##0.00\n"
+              "None;n;General None;n;General 0.05;n;#,##0.00");
+}
+
+TEST_F(Workbook, AwkwardTextsComeBackUnchanged)
+{
+    const Table table = text_table(
+        {"文本"}, {"_x000D_", "a\r\n\x01<&>", " 007 ", QString("a") + QChar(0) + QChar(0xFFFF), "𠀀"});
+    write_workbook("out.xlsx", table);
+    EXPECT_EQ(read_first_sheet("out.xlsx").table({"文本"}), table);
+}
+
+TEST_F(Workbook, WhatCannotBeWrittenWholeLeavesTheOldFile)
+{
+    write_file("out.xlsx", "old");
+    EXPECT_THROW(write_workbook("out.xlsx", text_table({"a"}, {QString(32768, 'x')})), Error);
+    EXPECT_THROW(
+        write_workbook("out.xlsx", Table({{"金额", ColumnType::Integer}}, {{qint64(1e15)}}), {"金额"}),
+        Error);
+    {
+        // Room for the packed workbook, but not for its sheet before it is packed.
+        const Table table(text_schema({"a"}), std::vector<Row>(3000, {QString("x")}));
+        const FileSizeLimit limit(60'000);
+        EXPECT_THROW(write_workbook("out.xlsx", table), Error);
+    }
+    EXPECT_EQ(files_below("."), (QMap<QString, QByteArray>{{"out.xlsx", "old"}}));
+}
