@@ -1,0 +1,173 @@
+// Usage: corvane_bench FOLDER [benchmark options]. The folder holds the workbooks that report.py has made.
+// The benchmarks run in the order below, and those after the import work on the year that it leaves.
+
+#include "core/config.h"
+#include "core/dy_w/dy_w.h"
+#include "core/store/templates.h"
+#include "harness/program_directory.h"
+#include "harness/sample_form.h"
+#include "harness/user.h"
+#include "support/atomic_file.h"
+#include "support/error.h"
+
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+namespace {
+
+/// Not from getrusage, which counts in the memory of the process that started this one.
+double peak_memory_mb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word && word != "VmHWM:") {
+    }
+    double kilobytes = 0;
+    status >> kilobytes;
+    return kilobytes / 1024;
+}
+
+class Desk {
+public:
+    /// Opens the records page as after a start: on a new store.
+    void open_records()
+    {
+        w.t1_data_manager.reset();
+        w.zt->setCurrentWidget(w.tab0);
+        user.click(w.t0_an_sjlr);
+    }
+
+    /// How long the user waits: from the click, or the last answer that it needed, until the box that
+    /// contains `outcome` is up, or without one until the window has been painted.
+    void measure(benchmark::State& state, const QString& outcome, const std::function<void()>& action)
+    {
+        QElapsedTimer clock;
+        std::optional<qint64> waited;
+        user.on_dialog = [&](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (box && box->buttons().size() == 1 && box->text().contains(outcome))
+                waited = clock.nsecsElapsed();
+            clock.start();
+        };
+        clock.start();
+        action();
+        user.on_dialog = {};
+        if (waited.has_value() == outcome.isEmpty())
+            throw Error("the action did not end in \"" + outcome + '"');
+        state.SetIterationTime(double(waited.value_or(clock.nsecsElapsed())) / 1e9);
+    }
+
+    User user;
+    MyTamo w;
+};
+
+using State = benchmark::State;
+
+void import_year(Desk& desk, State& state, int rows)
+{
+    remove_path(DATA_Y_DIR);
+    desk.open_records();
+    desk.user.choosing(QString("bills-%1.xlsx").arg(rows));
+    desk.measure(state, QString("成功导入 %1 条").arg(rows), [&] { desk.user.click(desk.w.t1_an_dr); });
+}
+
+void export_all(Desk& desk, State& state)
+{
+    desk.user.choosing("export.xlsx");
+    desk.measure(state, "已导出至", [&] { desk.user.click(desk.w.t1_an_dc); });
+}
+
+void open_year(Desk& desk, State& state)
+{
+    desk.measure(state, {}, [&] { desk.open_records(); });
+}
+
+void save_one(Desk& desk, State& state)
+{
+    enter_bill(desk.user, desk.w, sample_bill(desk.w.t1_model->rowCount()));
+    desk.measure(state, "数据保存成功", [&] { desk.user.click(desk.w.t1_an_bc); });
+}
+
+void delete_one(Desk& desk, State& state)
+{
+    desk.user.click_cell(desk.w.t1_bgk, 0);
+    desk.user.answering(QMessageBox::Yes);
+    desk.measure(state, "已删除 1 条", [&] { desk.user.click(desk.w.t1_an_sc); });
+}
+
+void query(Desk& desk, State& state)
+{
+    MyTamo& w = desk.w;
+    desk.user.click(w.t1_an_cx);
+    w.t1_yc_rq->show();
+    w.t1_kk_rq->setDate({QDate::currentDate().year(), 12, 31});
+    w.t1_kk_skdw->setEditText("重庆.*机械");
+    desk.user.type(w.t1_kk_je, "1000");
+    desk.user.type(w.t1_kk_je1, "500000");
+    desk.measure(state, {}, [&] { desk.user.click(w.t1_an_cx); });
+}
+
+void pinyin_sort(Desk& desk, State& state)
+{
+    desk.open_records();
+    desk.measure(state, {}, [&] { desk.user.click_header(desk.w.t1_bgk, DATA_BT.indexOf("付款单位")); });
+}
+
+void print(Desk& desk, State& state, int bills)
+{
+    MyTamo& w = desk.w;
+    const QItemSelection rows(w.t1_model->index(0, 0), w.t1_model->index(bills - 1, 0));
+    w.t1_bgk->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    desk.measure(state, "打印完成", [&] {
+        desk.user.click(w.t1_an_dy);
+        desk.user.click(w.dy_window->dy_dy_an);
+    });
+    delete w.dy_window;
+}
+
+/// Imports into a year, or a bank list, that is full already.
+void import_more(Desk& desk, State& state, bool bank_list)
+{
+    MyTamo& w = desk.w;
+    w.zt->setCurrentWidget(w.tab0);
+    desk.user.click(bank_list ? w.t0_an_yhxx : w.t0_an_sjlr);
+    desk.user.choosing(bank_list ? "units.xlsx" : "bills-10000.xlsx");
+    desk.measure(state, "成功导入", [&] { desk.user.click(bank_list ? w.t2_an_dr : w.t1_an_dr); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const auto app = create_offscreen_application(argc, argv);
+    enter_program_directory(QApplication::arguments().at(1));
+    store_template(template_table(SAMPLE_TYPE));
+    Desk desk;
+    desk.w.resize(1280, 693);
+
+    const auto add = [&desk](const char* name, int repetitions, auto step, auto... arguments) {
+        const auto run = [=, &desk](State& state) {
+            while (state.KeepRunning())
+                step(desk, state, arguments...);
+            state.counters["peak_mb"] = peak_memory_mb();
+        };
+        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(1)->Repetitions(repetitions);
+    };
+    add("import_small", 3, import_year, 10'000);
+    add("import", 3, import_year, 100'000);
+    add("export", 3, export_all);
+    add("open", 7, open_year);
+    add("save", 7, save_one);
+    add("delete", 7, delete_one);
+    add("query", 7, query);
+    add("sort", 3, pinyin_sort);
+    add("print_small", 3, print, 100);
+    add("print", 3, print, 1'000);
+    add("import_more", 1, import_more, false);
+    add("import_units", 3, import_more, true);
+    benchmark::RunSpecifiedBenchmarks();
+}
