@@ -140,7 +140,9 @@ Value value_at(const arrow::Array& array, int row)
     switch (column_type(array.type_id())) {
     case ColumnType::Text: {
         const auto text = static_cast<const arrow::StringArray&>(array).GetView(row);
-        return QString::fromUtf8(text.data(), int(text.size()));
+        // Qt drops a leading byte-order mark, and the text would no longer find its own row.
+        const QString decoded = QString::fromUtf8(text.data(), int(text.size()));
+        return text.starts_with("\xEF\xBB\xBF") ? QChar(QChar::ByteOrderMark) + decoded : decoded;
     }
     case ColumnType::Integer:
         return qint64(static_cast<const arrow::Int64Array&>(array).Value(row));
@@ -267,6 +269,17 @@ Table::Table(const Schema& schema, const std::vector<Row>& rows)
 }
 
 Table::Table(std::shared_ptr<arrow::RecordBatch> batch) : _batch(std::move(batch)) {}
+
+Table Table::from_record(const Record& record)
+{
+    constexpr ColumnType BY_ALTERNATIVE[] = {ColumnType::Untyped, ColumnType::Integer, ColumnType::Number,
+                                             ColumnType::Text,    ColumnType::Date,    ColumnType::DateTime};
+    static_assert(std::size(BY_ALTERNATIVE) == std::variant_size_v<Value>);
+    Table table;
+    for (const auto& [name, value] : record)
+        table = table.with_column({name, BY_ALTERNATIVE[value.index()]}, {value});
+    return table;
+}
 
 Table Table::concat(const std::vector<Table>& tables)
 {

@@ -44,6 +44,8 @@ public:
     explicit Table(const Schema& schema, const std::vector<Row>& rows = {});
     explicit Table(std::shared_ptr<arrow::RecordBatch> batch);
 
+    /// One row, each column typed by its value.
+    static Table from_record(const Record& record);
     /// One below the other. Names, order and types must agree, but an untyped column fits any type.
     static Table concat(const std::vector<Table>& tables);
 

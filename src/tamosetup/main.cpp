@@ -20,22 +20,23 @@ namespace {
 constexpr char SPLASH_ARGUMENT[] = "--splash";
 constexpr char READY_MARKER[] = ".main_ready";
 
-int run_splash(int& argc, char** argv)
-{
-    platform::prepare_display();
-    const QApplication app(argc, argv);
-    platform::set_up_fonts();
-    StartWindow splash;
-    splash.show();
-    return QApplication::exec();
-}
-
 /// Qt aborts when it finds no display; that is a failed start like any other.
 void exit_on_fatal_message(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     print_line(text, stderr);
     if (type == QtFatalMsg)
         std::_Exit(EXIT_FAILURE);
+}
+
+int run_splash(int& argc, char** argv)
+{
+    qInstallMessageHandler(exit_on_fatal_message);
+    platform::prepare_display();
+    const QApplication app(argc, argv);
+    platform::set_up_fonts();
+    StartWindow splash;
+    splash.show();
+    return QApplication::exec();
 }
 
 /// Builds the main window behind the splash. However it ends, neither the splash nor the marker stays.

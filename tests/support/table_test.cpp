@@ -15,6 +15,12 @@ TEST(Table, KeepsNullApartFromTheEmptyText)
                 ElementsAre("∅|x", "|x", "x|∅", "x|∅", "x|"));
 }
 
+TEST(Table, GivesBackAPastedByteOrderMark)
+{
+    const QString text = QChar(QChar::ByteOrderMark) + QString("甲");
+    EXPECT_THAT(text_table({"a"}, {text}).texts("a"), ElementsAre(text));
+}
+
 TEST(Table, RefusesToJoinOtherColumnsOrTypes)
 {
     const Table texts = text_table({"a"}, {"1"});

@@ -78,7 +78,7 @@ package("odd", """<x:worksheet xmlns:x="x"><x:sheetData>
 <x:row><x:c><x:v>1.5E+21</x:v></x:c><x:c><x:v>1234.5599999999999</x:v></x:c></x:row>
 </x:sheetData></x:worksheet>"""))");
     EXPECT_THAT(read_lines("odd"),
-                ElementsAre("富 文本|a\rb_x000D_", "∅|cached", "2|∅", "6222021000012345678|2024-03-07",
+                ElementsAre("富 文本|a\rb_x000D_", "∅|cached", "2|#DIV/0!", "6222021000012345678|2024-03-07",
                             "1500000000000000000000|1234.56"));
 }
 

@@ -12,6 +12,17 @@ namespace {
 constexpr qint64 MAX_COORDINATE = 100'000'000; // 25 km
 constexpr qint64 CAPITALS = 1;
 
+bool is_far_off(const QString& number)
+{
+    return std::abs(parse_integer(number).value_or(0)) > MAX_COORDINATE;
+}
+
+/// Such a text is not computed with, and stays as it was typed.
+bool has_far_off_number(QString text)
+{
+    return std::ranges::any_of(text.replace('|', ',').split(','), is_far_off);
+}
+
 /// Groups whose numbers do not read are passed over.
 AmountPoints points_in(const QString& column, const QString& text)
 {
@@ -61,13 +72,12 @@ QStringList digit_columns(int box_count)
 
 std::optional<qint64> parse_coordinate(const QString& text)
 {
-    const auto number = parse_integer(text);
-    if (number && std::abs(*number) > MAX_COORDINATE)
+    if (is_far_off(text))
         throw Error("坐标值 " + text.trimmed() + " 超出范围");
-    return number;
+    return parse_integer(text);
 }
 
-AmountPoints interpolate_boxes(const AmountPoints& group, int total_count)
+AmountPoints interpolate_cords_for_group(const AmountPoints& group, int total_count)
 {
     const int count = std::min(total_count, PJ_BT_MONEY.size());
     std::map<int, AmountPoint> anchors;
@@ -99,6 +109,8 @@ QStringList complete_digit_boxes(const QStringList& texts, int box_count)
 {
     AmountPoints plain, capitals;
     for (int i = 0; i < PJ_BT_MONEY.size(); ++i) {
+        if (has_far_off_number(texts[i]))
+            continue;
         for (const AmountPoint& point : points_in(PJ_BT_MONEY[i], texts[i]))
             (point.flag == CAPITALS ? capitals : plain).push_back(point);
     }
@@ -107,8 +119,10 @@ QStringList complete_digit_boxes(const QStringList& texts, int box_count)
     for (const AmountPoints& group : {plain, capitals}) {
         if (group.size() < 2)
             continue;
-        for (const AmountPoint& point : interpolate_boxes(group, box_count + 1)) {
+        for (const AmountPoint& point : interpolate_cords_for_group(group, box_count + 1)) {
             const int i = PJ_BT_MONEY.indexOf(point.column);
+            if (has_far_off_number(texts[i]))
+                continue;
             AmountPoints& points = rewritten.try_emplace(i, points_in(point.column, texts[i])).first->second;
             if (std::ranges::find(points, point) == points.end())
                 points.push_back(point);

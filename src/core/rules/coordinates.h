@@ -34,7 +34,7 @@ using AmountPoints = std::vector<AmountPoint>;
 
 /// Gives each of the lowest `total_count` digit columns a point: its own if it has one, else its place on
 /// the line through the lowest and the highest that have. With fewer than two such columns nothing changes.
-AmountPoints interpolate_boxes(const AmountPoints& group, int total_count);
+AmountPoints interpolate_cords_for_group(const AmountPoints& group, int total_count);
 
 /// Takes the texts of all digit columns and returns them with the boxes that were not picked filled in,
 /// for the plain points and for the capitals apart.

@@ -11,14 +11,11 @@
 
 namespace {
 
-/// With a minus of any width, or in the brackets that accountants use.
+/// With a minus or a dash of any width, or in the brackets that accountants use.
 bool is_negative(const QString& amount)
 {
-    const auto is_minus = [](QChar c) { return c == u'-' || c == u'－' || c == u'−' || c == u'–'; };
-    const auto in_brackets = [&](QChar open, QChar close) {
-        return amount.startsWith(open) && amount.endsWith(close);
-    };
-    return std::ranges::any_of(amount, is_minus) || in_brackets(u'(', u')') || in_brackets(u'（', u'）');
+    static const QRegularExpression marks(R"([\p{Pd}−负]|[(（][^)）0-9]*[0-9][0-9,. ]*元?[)）])");
+    return amount.contains(marks);
 }
 
 /// Takes a cleaned row. Nothing if it is valid.
@@ -61,12 +58,15 @@ Value clean_amount(const Value& cell)
 {
     const QString text = with_ascii_digits(to_text(cell).trimmed());
     QString number;
-    for (const QChar c : text) {
-        // A Chinese input method types the point in full width; dropping it would make 1．50 into 150.
-        if (c.isDigit() || c == u'.' || c == u'．' || c == u'。')
-            number += c.isDigit() ? c : QChar('.');
+    for (int i = 0; i < text.size(); ++i) {
+        // A Chinese input method types the point in full width; dropping it would make 1。50 into 150.
+        const bool wide_point =
+            (text[i] == u'．' || text[i] == u'。') && i + 1 < text.size() && text[i + 1].isDigit();
+        if (text[i].isDigit() || text[i] == u'.' || wide_point)
+            number += wide_point ? QChar('.') : text[i];
     }
-    if (number.isEmpty() || number == u'.' || is_negative(text))
+    const bool is_formula_error = text.startsWith('#'); // "#DIV/0!" is not the amount 0
+    if (number.isEmpty() || number == u'.' || (number != text && (is_negative(text) || is_formula_error)))
         return {};
     if (number.count('.') > 1)
         throw Error("金额“" + text + "”不是数字");

@@ -14,7 +14,7 @@ bool is_margin(const QString& text)
 
 } // namespace
 
-std::optional<QString> imported_template_fault(const Record& row, int row_index)
+std::optional<QString> _t4_validate_row_data(const Record& row, int row_index)
 {
     const auto text = [&](const QString& column) { return to_text(field(row, column)); };
     const QString name = text("票据名称");
@@ -63,7 +63,7 @@ CheckedTemplates check_imported_templates(const Table& rows)
             continue;
         }
         first_rows.insert(name, row);
-        if (const auto fault = imported_template_fault(rows.record(row), row))
+        if (const auto fault = _t4_validate_row_data(rows.record(row), row))
             faults += *fault;
         else
             valid.set(row);

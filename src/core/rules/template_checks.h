@@ -3,7 +3,7 @@
 #include "support/table.h"
 
 /// The first fault of a template row from a workbook, worded for the user; nothing if it has none.
-std::optional<QString> imported_template_fault(const Record& row, int row_index);
+std::optional<QString> _t4_validate_row_data(const Record& row, int row_index);
 
 struct CheckedTemplates {
     Table valid;

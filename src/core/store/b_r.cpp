@@ -36,6 +36,14 @@ bool is_skipped(const QString& name)
     return name.startsWith('~') || name.startsWith("._") || name.endsWith(".tmp") || name == "Thumbs.db";
 }
 
+/// A link to something that is missing, such as a disk that is not mounted, must not pass for absent.
+bool is_present(const fs::path& path)
+{
+    if (fs::is_symlink(path) && !fs::exists(path))
+        throw Error("链接 " + platform::from_path(path) + " 指向的位置不存在");
+    return fs::exists(path);
+}
+
 /// What follows the item's own path for each of its files, in digest order: "/yearly/.id" in a folder, and
 /// the empty text for an item that is itself a file.
 QStringList files_of(const QString& item)
@@ -48,7 +56,8 @@ QStringList files_of(const QString& item)
     QStringList files;
     for (const auto& entry :
          fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
-        if (entry.is_regular_file() && !is_skipped(platform::from_path(entry.path().filename())))
+        if (!is_skipped(platform::from_path(entry.path().filename())) && is_present(entry)
+            && entry.is_regular_file())
             files += '/' + platform::from_path(entry.path().lexically_relative(root));
     }
     // With the separator below every character, paths compare component by component.
@@ -100,11 +109,13 @@ QByteArray manifest_text(const QString& started, const std::vector<ItemRecord>& 
     return QByteArray::fromStdString(manifest.dump(2));
 }
 
-/// Whether the text names an entry of a folder and nothing else, on any system.
-bool is_single_component(const QString& name)
+/// Whether the path stays inside the folder that it is joined to, on any system.
+bool stays_inside(QString path)
 {
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\')
-           && !name.contains(QChar(0)) && !(name.size() >= 2 && name[1] == ':' && name[0].unicode() < 0x80);
+    static const QRegularExpression drive("^[A-Za-z]:");
+    const auto is_name = [](const QString& part) { return !part.isEmpty() && part != "." && part != ".."; };
+    return !path.contains(drive) && !path.contains(QChar(0))
+           && std::ranges::all_of(path.replace('\\', '/').split('/'), is_name);
 }
 
 void extract(const QString& zip_path, const QString& staging)
@@ -112,10 +123,9 @@ void extract(const QString& zip_path, const QString& staging)
     const ZipReader archive(zip_path);
     auto room = quint64(QStorageInfo(staging).bytesAvailable());
     for (const ZipMember& member : archive.members()) {
-        QString name = QString(member.name).replace('\\', '/');
-        const bool is_folder = name.endsWith('/');
-        name.chop(is_folder ? 1 : 0);
-        if (member.is_special || !std::ranges::all_of(name.split('/'), is_single_component))
+        const bool is_folder = member.name.endsWith('/');
+        const QString name = member.name.chopped(is_folder ? 1 : 0);
+        if (member.is_special || !stays_inside(name))
             throw Error("备份文件含有不允许的成员: " + member.name);
         if (member.size > room)
             throw Error("临时文件夹的空间不足以解压 " + member.name);
@@ -160,7 +170,7 @@ void check_targets(const std::vector<ItemRecord>& records)
         const bool target_is_file = record.relative_path.contains('.');
         if (!targets_left.removeOne(record.relative_path) || record.is_file != target_is_file)
             throw Error("备份文件含有不允许的恢复位置: " + record.relative_path);
-        if (!is_single_component(record.name))
+        if (!stays_inside(record.name) || record.name.contains('/') || record.name.contains('\\'))
             throw Error("备份文件含有不允许的名称: " + record.name);
     }
 }
@@ -205,7 +215,7 @@ QString BackupRestore::backup(const QStringList& items, const QString& zip_path)
     std::vector<ZipEntry> entries;
     std::vector<ItemRecord> records;
     for (const QString& item : items) {
-        if (fs::exists(platform::to_path(item)))
+        if (is_present(platform::to_path(item)))
             records.push_back(archive_item(QFileInfo(item), entries));
     }
     if (records.empty())

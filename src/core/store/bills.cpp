@@ -13,6 +13,8 @@
 
 namespace {
 
+const QString OUT_OF_DATE = "所选记录与文件中同一 ID 的记录不一致，请重新查询后再试。";
+
 /// The year's records, with the record columns in their proper types. A file that cannot be read or holds
 /// something else is an Error, so that nothing is written over it.
 Table stored_year(const DataManager& store, int year)
@@ -29,20 +31,29 @@ void show_on_top(DataManager& store, const Table& records)
     store.insert_row(store._align_columns(records));
 }
 
-/// A restore, another running copy or a move that was cut off can have put the record where it is not
-/// expected.
-std::set<int> years_holding(const DataManager& store, qint64 id)
+bool is_stored_anywhere(const DataManager& store, qint64 id)
 {
-    std::set<int> years;
-    for (const int year : get_all_years()) {
+    return std::ranges::any_of(get_all_years(), [&](int year) {
         try {
-            if (read_feather_column(year_file(store.data_dir, year), "ID").is_in("ID", {id}).any())
-                years.insert(year);
+            return read_feather_column(year_file(store.data_dir, year), "ID").is_in("ID", {id}).any();
         } catch (const Error&) {
-            // An unreadable year must not block changes to the others.
+            return false; // an unreadable year must not block changes to the others
         }
-    }
-    return years;
+    });
+}
+
+/// Fails unless every stored row with the ID of one of the `known` records is one of them. After a restore,
+/// or the work of another running copy, an ID on the screen can belong to a bill that the user has not seen.
+void require_unchanged(const Table& stored, const Table& known)
+{
+    if (stored.empty())
+        return;
+    const auto comparable = [](const Table& records) {
+        return records.reshaped(DATA_BT).cast(DATA_BT_SCHEMA).as_texts();
+    };
+    const Table same_ids = stored.filter(stored.is_in("ID", known.integers("ID")));
+    if (comparable(same_ids).found_in(comparable(known)).count() < same_ids.row_count())
+        throw Error(OUT_OF_DATE);
 }
 
 /// Undoes a write of `year`. If that fails too the record stands in two years, which loses nothing.
@@ -89,7 +100,7 @@ Table Bill::with_id(qint64 id) const
     return Table(DATA_BT_SCHEMA, {row});
 }
 
-bool has_duplicate(const Table& records, const Bill& bill, std::optional<qint64> exclude_id)
+bool _t1_check_duplicate(const Table& records, const Bill& bill, std::optional<qint64> exclude_id)
 {
     if (records.empty())
         return false;
@@ -104,7 +115,7 @@ bool has_duplicate(const Table& records, const Bill& bill, std::optional<qint64>
 bool save_bill(DataManager& store, const Bill& bill)
 {
     const Table stored = stored_year(store, bill.date.year());
-    if (has_duplicate(stored, bill))
+    if (_t1_check_duplicate(stored, bill))
         return false;
     const Table record = bill.with_id(IDGenerator(store.data_dir).generate());
     store.write_year(bill.date.year(), stored.appended_by_name(record));
@@ -112,42 +123,50 @@ bool save_bill(DataManager& store, const Bill& bill)
     return true;
 }
 
-bool modify_bill(DataManager& store, qint64 id, int old_year, const Bill& bill)
+bool modify_bill(DataManager& store, const Table& original, const Bill& bill)
 {
+    const qint64 id = original.integers("ID").at(0);
+    const int old_year = DataManager::_get_row_year(original.record(0));
     const int new_year = bill.date.year();
-    const bool year_existed = QFileInfo::exists(year_file(store.data_dir, new_year));
-    const Table stored = stored_year(store, new_year);
-    if (new_year == old_year && has_duplicate(stored, bill, id))
-        return false;
+    const bool moves = new_year != old_year;
+    const Table record = bill.with_id(id);
+    const Table source = stored_year(store, old_year);
+    const Table target = moves ? stored_year(store, new_year) : source;
 
-    std::set<int> years = years_holding(store, id);
-    if (years.empty()) // deleted since it was shown, and about to come back under its old ID
+    require_unchanged(source, original);
+    if (moves)
+        require_unchanged(target, record); // it is there already if the same move was once cut off
+    else if (_t1_check_duplicate(source, bill, id))
+        return false;
+    const Table rest = without_ids(source, {id});
+    const bool was_stored = rest.row_count() < source.row_count();
+    if (!was_stored && is_stored_anywhere(store, id))
+        throw Error(OUT_OF_DATE);
+    if (!was_stored) // deleted since it was shown, and about to come back under its old ID
         IDGenerator(store.data_dir).update_max(id);
-    years.insert(old_year);
-    years.erase(new_year);
-    std::map<int, Table> years_left;
-    for (const int year : years) {
-        const Table before = stored_year(store, year);
-        if (const Table after = without_ids(before, {id}); after.row_count() < before.row_count())
-            years_left.emplace(year, after);
-    }
 
     // The new year first: whenever the program stops, the record is in at least one file.
-    const Table record = bill.with_id(id);
-    store.write_year(new_year, without_ids(stored, {id}).appended_by_name(record));
-    for (const auto& [year, rest] : years_left) {
-        try {
-            store.write_year(year, rest);
-        } catch (const std::exception&) {
-            take_back(store, new_year, year_existed ? std::optional(stored) : std::nullopt);
-            throw;
-        }
+    const bool year_existed = QFileInfo::exists(year_file(store.data_dir, new_year));
+    store.write_year(new_year, (moves ? without_ids(target, {id}) : rest).appended_by_name(record));
+    try {
+        if (moves && was_stored)
+            store.write_year(old_year, rest);
+    } catch (const std::exception&) {
+        take_back(store, new_year, year_existed ? std::optional(target) : std::nullopt);
+        throw;
     }
 
     const Table others = without_ids(store.current_df, {id});
     store.current_df =
         others.empty() ? store._align_columns(record) : store._align_columns(record).appended(others);
     return true;
+}
+
+bool delete_bills(DataManager& store, const Table& records)
+{
+    for (const DataManager::CachedYear& cached : store.all_data)
+        require_unchanged(cached.table, records);
+    return store.delete_by_ids(records.integers("ID"));
 }
 
 int import_bills(DataManager& store, const Table& rows)

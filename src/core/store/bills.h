@@ -2,8 +2,8 @@
 
 #include "core/store/data_manager.h"
 
-// Saving, modifying and importing bill records. Each starts from the year files as they are now, never
-// from the cache, and leaves the files, the cache and the shown records in agreement.
+// Saving, modifying, deleting and importing bill records. Each rewrites a year as its file holds it now,
+// and leaves the files, the cache and the shown records in agreement.
 
 /// What the user enters for one bill. An empty text is stored as null.
 struct Bill {
@@ -25,14 +25,18 @@ struct Bill {
 };
 
 /// Whether a record of the table, other than `exclude_id`, agrees with the bill in every field.
-bool has_duplicate(const Table& records, const Bill& bill, std::optional<qint64> exclude_id = {});
+bool _t1_check_duplicate(const Table& records, const Bill& bill, std::optional<qint64> exclude_id = {});
 
 /// Stores the bill under a new ID. False, and nothing done, if it duplicates a stored record.
 bool save_bill(DataManager& store, const Bill& bill);
 
-/// Rewrites the record `id`, last seen in `old_year`, and moves it if its year changes. False, and nothing
-/// done, if it stays in its year and would duplicate another record there.
-bool modify_bill(DataManager& store, qint64 id, int old_year, const Bill& bill);
+/// Rewrites the one record of `original`, and moves it if its year changes. False, and nothing done, if it
+/// stays in its year and would duplicate another record there.
+bool modify_bill(DataManager& store, const Table& original, const Bill& bill);
+
+/// False if the store refuses or fails. Here and in modify_bill it is an Error if a record's ID has come to
+/// stand for another bill since it was shown.
+bool delete_bills(DataManager& store, const Table& records);
 
 /// Stores the rows (of BILL_FIELDS) that their year does not hold yet, and returns how many these were.
 int import_bills(DataManager& store, const Table& rows);

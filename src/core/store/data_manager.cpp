@@ -54,17 +54,6 @@ Mask rows_with_ids(const Table& table, const std::vector<qint64>& ids)
     return table.empty() || !table.has_column("ID") ? Mask(table.row_count(), false) : table.is_in("ID", ids);
 }
 
-Table to_table(const Record& record)
-{
-    constexpr ColumnType BY_ALTERNATIVE[] = {ColumnType::Untyped, ColumnType::Integer, ColumnType::Number,
-                                             ColumnType::Text,    ColumnType::Date,    ColumnType::DateTime};
-    static_assert(std::size(BY_ALTERNATIVE) == std::variant_size_v<Value>);
-    Table table;
-    for (const auto& [name, value] : record)
-        table = table.with_column({name, BY_ALTERNATIVE[value.index()]}, {value});
-    return table;
-}
-
 /// Runs `action`; if it fails, prints the reason after `prefix` and returns false.
 template <typename Action>
 bool attempt(const QString& prefix, Action action)
@@ -74,6 +63,7 @@ bool attempt(const QString& prefix, Action action)
         return true;
     } catch (const std::exception& error) {
         print_line(prefix + error_text(error));
+        print_line(error_text(error), stderr);
         return false;
     }
 }
@@ -156,6 +146,9 @@ Table DataManager::_join_years(const std::vector<int>& years, std::vector<int>& 
         tables.push_back(cached.table);
         years_with_rows.push_back(year);
         files += QFileInfo(year_file(data_dir, year)).fileName();
+        if (cached.table.type("日期")
+            == ColumnType::Untyped) // no range of dates will ever show these records
+            load_failures += files.back() + "：缺少列“日期”";
     }
     try {
         return Table::concat(tables);
@@ -257,7 +250,7 @@ bool DataManager::add_data(const Record& new_row)
     return !column_names.isEmpty() && attempt("添加数据失败: ", [&] {
         Record record = {{"ID", id_generator.generate()}};
         record.insert(record.end(), new_row.begin(), new_row.end());
-        const Table row = _align_columns(to_table(record));
+        const Table row = _align_columns(Table::from_record(record));
         const int year = _get_row_year(record);
         const Table shown = stacked(row, current_df);
         _save_to_file(stacked(row, _year_to_rewrite(year)), year);

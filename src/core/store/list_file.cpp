@@ -30,7 +30,7 @@ bool add_new_zf(const QStringList& header, const QStringList& text, const QStrin
     if (stored.equal_to(stored.column_names(), row).any())
         return false;
     const Table addition(text_schema(header), {row});
-    write_feather(pathfile, stored.empty() ? addition : stored.appended(addition));
+    write_feather(pathfile, stored.column_count() == 0 ? addition : stored.appended(addition));
     return true;
 }
 

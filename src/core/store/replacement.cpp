@@ -42,7 +42,7 @@ Replacement::Replacement(QString folder, QStringList names)
 Replacement::~Replacement()
 {
     try {
-        if (!QFileInfo::exists(marker_in(_folder)))
+        if (!is_interrupted(_folder))
             _remove_leftovers();
     } catch (const std::exception& error) {
         print_line(error_text(error), stderr); // they only take room, and the next replacement tries again
@@ -73,15 +73,20 @@ void Replacement::commit()
         }
         // Renamed rather than removed, because that is on the disk before the old items go.
         platform::rename_over(marker_in(_folder), marker_in(_folder) + ".done");
-    } catch (const std::exception&) {
-        undo_interrupted(_folder, _names);
+    } catch (const std::exception& error) {
+        with_error_prefix(error_text(error) + '\n', [&] { undo_interrupted(_folder, _names); });
         throw;
     }
 }
 
+bool Replacement::is_interrupted(const QString& folder)
+{
+    return QFileInfo::exists(marker_in(folder));
+}
+
 void Replacement::undo_interrupted(const QString& folder, const QStringList& names)
 {
-    if (!QFileInfo::exists(marker_in(folder)))
+    if (!is_interrupted(folder))
         return;
     const QStringList added = QString::fromUtf8(read_file(marker_in(folder))).split('\n');
     for (const QString& name : names) {

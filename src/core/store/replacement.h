@@ -19,6 +19,7 @@ public:
     QString prepare(const QString& name);
     void commit();
 
+    static bool is_interrupted(const QString& folder);
     /// Puts back the items of a swap that was cut off; does nothing if there was none.
     static void undo_interrupted(const QString& folder, const QStringList& names);
 

@@ -49,7 +49,7 @@ bool store_template_cell(const QString& bill_type, const QString& column, const 
     if (!row || !templates.has_column(column))
         return false;
     const bool renames = column == "票据名称" && text != bill_type;
-    if (renames && (text.trimmed().isEmpty() || rows_named(templates, text).any()))
+    if (renames && (text.isEmpty() || rows_named(templates, text).any()))
         return false;
     write_feather(ZF_ZB_FILE, templates.with_value(*row, column, text));
     return true;

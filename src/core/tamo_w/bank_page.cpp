@@ -128,6 +128,8 @@ void MyTamo::dj_t2_dr()
 
     guarded(this, "导入失败：", [&] {
         const Sheet sheet = read_first_sheet(path);
+        if (sheet.header.isEmpty())
+            throw Error("工作表中没有任何内容");
         if (sheet.rows.empty())
             return notice(this, "Excel 文件为空");
         if (sheet.header != YH_XX_BT)

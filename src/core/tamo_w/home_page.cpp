@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/store/b_r.h"
+#include "core/store/replacement.h"
 #include "core/widgets/message_boxes.h"
 #include "platform/files.h"
 
@@ -73,6 +74,12 @@ void MyTamo::dj_t0_hf()
         return notice(this, "已取消恢复操作！");
 
     const bool restored = guarded(this, "恢复失败：", [&] { return BackupRestore::restore(path); });
+    if (Replacement::is_interrupted(ROOT_DIR)) {
+        // Whatever was entered from now on would go when the next start puts the old data back.
+        report_failure(this, "原有数据未能放回原处，程序将退出。再次启动时会将其放回。");
+        close();
+        return;
+    }
     // The IDs of records that the restore took away will be given out again, to other bills.
     if (restored)
         t1_current_editing_row_data.clear();

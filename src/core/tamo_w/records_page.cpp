@@ -149,7 +149,7 @@ void MyTamo::dj_t1_xg()
     guarded(this, "修改数据失败：", [&] {
         if (!get_pj_name().contains(bill.type))
             return notice(this, "票据名称“" + bill.type + "”不存在，请先设置其字符坐标信息！");
-        if (!modify_bill(*t1_data_manager, *id, DataManager::_get_row_year(remembered), bill))
+        if (!modify_bill(*t1_data_manager, Table::from_record(remembered), bill))
             return notice(this, "修改后数据与现有数据重复！");
 
         t1_current_editing_row_data = bill.with_id(*id).record(0);
@@ -201,23 +201,21 @@ void MyTamo::dj_t1_dr()
 
 void MyTamo::dj_t1_sc()
 {
-    std::vector<qint64> ids;
-    for (const int row : selected_rows(t1_bgk)) {
-        if (const auto id = t1_model->get_id_at_row(row))
-            ids.push_back(*id);
-    }
-    if (ids.empty())
+    Mask selected(t1_model->rowCount(), false);
+    for (const int row : selected_rows(t1_bgk))
+        selected.set(row, t1_model->get_id_at_row(row).has_value());
+    if (!selected.any())
         return notice(this, "选中的数据缺少 ID，无法删除！");
-    if (!confirm_delete(ids.size()))
+    if (!confirm_delete(selected.count()))
         return;
 
     const int shown_before = t1_data_manager->get_total_rows();
-    const bool deleted = t1_data_manager->delete_by_ids(ids);
+    const bool deleted = delete_bills(*t1_data_manager, t1_model->table().filter(selected));
     // Also after a failure, if it came in a later year than the first.
     if (deleted || t1_data_manager->get_total_rows() != shown_before)
         show_records(t1_data_manager->current_df);
     if (deleted)
-        success(this, QString("已删除 %1 条数据！").arg(ids.size()));
+        success(this, QString("已删除 %1 条数据！").arg(selected.count()));
     else
         warn(this, "失败", "删除操作失败，请检查日志。");
 }

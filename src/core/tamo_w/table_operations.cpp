@@ -98,7 +98,7 @@ void MyTamo::show_newest_first(QTableView* view, MyModel& model, const Table& li
     update_ztl();
 }
 
-bool MyTamo::confirm_delete(size_t count)
+bool MyTamo::confirm_delete(int count)
 {
     return confirm(this, QMessageBox::Warning, "确认删除",
                    QString("确定要删除选中的 %1 条数据吗？\n此操作不可撤销！").arg(count));
@@ -145,7 +145,7 @@ std::unique_ptr<MyModel> MyTamo::_delete_selected_rows(QTableView* view, const M
         notice(this, "请至少选择一行！");
         return nullptr;
     }
-    if (!confirm_delete(rows_to_delete.size()))
+    if (!confirm_delete(int(rows_to_delete.size())))
         return nullptr;
 
     return guarded(this, "删除失败：", [&]() -> std::unique_ptr<MyModel> {

@@ -108,7 +108,7 @@ void MyTamo::sz_windows()
     tel_bbh->setText(version_text(false));
     tel_bbh->setStyleSheet(
         "color:#cccccc;border-width:1px;border-style:inset;border-color:#cccccc;border-radius:3px;");
-    help->setStyleSheet("color:#cccccc;" + FLAT);
+    help->setStyleSheet("color:#cccccc;" + FLAT + ";padding:0"); // the usual padding would clip the "p"
     yc_rq->show();
     ztl->show();
 
@@ -133,10 +133,9 @@ void MyTamo::set_up_pages()
     const QDate today = QDate::currentDate();
     t1_kk_rq->setDate(today);
     t1_kk_rq1->setDate({today.year(), 1, 1});
-    for (QComboBox* box : {t1_kk_cpdw, t1_kk_pjmc, t1_kk_fkdw, t1_kk_skdw}) {
-        box->setEditable(true);
+    // The form makes these editable: done here, after its tab order, Shift+Tab would jump between them.
+    for (QComboBox* box : {t1_kk_cpdw, t1_kk_pjmc, t1_kk_fkdw, t1_kk_skdw})
         box->installEventFilter(new ReturnKeepsText(box));
-    }
     t1_kk_skdw->setToolTip(YH_XX_BT.join('|'));
     t1_kk_fkdw->setToolTip(YH_XX_BT.join('|'));
     t1_an_dc->setToolTip("导出开票数据");

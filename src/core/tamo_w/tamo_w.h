@@ -73,7 +73,7 @@ private:
     /// From top to bottom. A row counts if all its cells are selected or, with `partly`, if any is.
     static std::vector<int> selected_rows(const QTableView* view, bool partly = false);
     void show_newest_first(QTableView* view, MyModel& model, const Table& list);
-    bool confirm_delete(size_t count);
+    bool confirm_delete(int count);
     /// Empty if the user cancels.
     QString choose_workbook(const QString& caption);
     void report_wrong_header(const QStringList& wanted);

@@ -120,7 +120,7 @@ void SheetBuilder::set_number(int row, int column, double number, int style)
 Sheet SheetBuilder::finish()
 {
     if (_cells.empty())
-        throw Error("工作表中没有任何内容");
+        return {};
 
     std::vector<int> rows(SHEET_ROWS), columns(SHEET_COLUMNS);
     for (const Cell& cell : _cells)

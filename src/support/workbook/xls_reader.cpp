@@ -180,11 +180,18 @@ struct Place {
     int style;
 };
 
+QString error_name(quint8 code)
+{
+    const QHash<int, QString> names = {{0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {0x0F, "#VALUE!"},
+                                       {0x17, "#REF!"},  {0x1D, "#NAME?"},  {0x24, "#NUM!"}};
+    return names.value(code, "#N/A");
+}
+
 /// Stores the formula's cached result, or returns true if it is a text, which follows in its own record.
 bool read_formula(Record& record, const Place& at, SheetBuilder& sheet)
 {
     constexpr quint64 NOT_A_NUMBER = 0xFFFF;
-    constexpr quint8 TEXT = 0, BOOLEAN = 1;
+    constexpr quint8 TEXT = 0, BOOLEAN = 1, FAILED = 2;
     const quint64 result = record.u64();
     if (result >> 48 != NOT_A_NUMBER) {
         sheet.set_number(at.row, at.column, std::bit_cast<double>(result), at.style);
@@ -192,6 +199,8 @@ bool read_formula(Record& record, const Place& at, SheetBuilder& sheet)
     }
     if (quint8(result) == BOOLEAN)
         sheet.set_boolean(at.row, at.column, quint8(result >> 16) != 0);
+    if (quint8(result) == FAILED)
+        sheet.set_text(at.row, at.column, error_name(quint8(result >> 16)));
     return quint8(result) == TEXT;
 }
 
@@ -223,10 +232,10 @@ void read_sheet_records(const QByteArray& stream, qint64 start, SheetBuilder& sh
             return;
         case RecordType::BooleanOrError: {
             const Place at(record);
-            const bool value = record.u8() != 0;
-            if (const bool is_error = record.u8() != 0; !is_error)
-                sheet.set_boolean(at.row, at.column, value);
-            return;
+            const quint8 value = record.u8();
+            const bool is_error = record.u8() != 0;
+            return is_error ? sheet.set_text(at.row, at.column, error_name(value))
+                            : sheet.set_boolean(at.row, at.column, value != 0);
         }
         case RecordType::Formula: {
             const Place at(record);

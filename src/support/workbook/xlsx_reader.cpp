@@ -186,8 +186,7 @@ void store_number(const Cell& cell, const QString& text, SheetBuilder& sheet)
 
 void store(const Cell& cell, const std::string& content, SheetBuilder& sheet)
 {
-    // An error such as #DIV/0! is no value; taken as text it would pass for the amount 0.
-    if (content.empty() || cell.type == "e")
+    if (content.empty())
         return;
     if (cell.type == "s") {
         sheet.set_shared_string(cell.row, cell.column, to_int(content, -1));

@@ -1,4 +1,5 @@
 #include "core/qzb/qzb.h"
+#include "harness/size_limit.h"
 #include "harness/window_test_base.h"
 
 #include <QSignalSpy>
@@ -74,9 +75,12 @@ TEST_F(Picker, ChecksAndAsksBeforeItStores)
             ElementsAre(error_box("【分】坐标格式错误，当前值:-30,1\n🔺数据未保存！", "数据验证失败")));
         EXPECT_EQ(picker.status_bar->currentMessage(), "已自动计算 1 个坐标");
 
-        user.type(picker.input_widgets["分"], QString(30, '9') + ",1");
-        EXPECT_THAT(user.click(picker.save_btn), ElementsAre(Begins(error_box("坐标数据保存时出错: "))));
         user.type(picker.input_widgets["分"], "5,1");
+        {
+            const FileSizeLimit limit(100);
+            EXPECT_THAT(user.click(picker.save_btn),
+                        ElementsAre(testing::_, Begins(error_box("坐标数据保存时出错: "))));
+        }
         EXPECT_THAT(user.answering(QMessageBox::No).click(picker.save_btn),
                     ElementsAre(question_box("票据名称 \"进账单.v2\" 已存在，是否更新？", "确认更新")));
         EXPECT_EQ(read_file(ZF_ZB_FILE), before);

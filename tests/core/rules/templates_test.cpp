@@ -55,7 +55,8 @@ TEST(Coordinates, DigitBoxesAreCompletedOnTheLineThroughThePickedOnes)
     for (const Case& test : cases)
         EXPECT_EQ(completed(test.picked, test.boxes), test.expected);
     EXPECT_EQ(completed({"99,1", "98,1"}, *parse_box_count(THIRTY_DIGITS)).back(), "80,1");
-    EXPECT_THROW(completed({THIRTY_DIGITS + ",1", "1,1"}, 3), Error);
+    EXPECT_THAT(completed({THIRTY_DIGITS + ",1", "9,1", "8,1"}, 3),
+                ElementsAre(THIRTY_DIGITS + ",1", "9,1", "8,1", "7,1"));
 }
 
 TEST(TemplateChecks, AnImportedRowGetsItsFirstFault)
@@ -72,11 +73,11 @@ TEST(TemplateChecks, AnImportedRowGetsItsFirstFault)
         {{{"金额栏数", THIRTY_DIGITS}}, "“佰亿” 为空值，不能为空。"},
     };
     for (const auto& [changes, fault] : cases)
-        EXPECT_EQ(imported_template_fault(template_with(changes), 2), "第3行“A”：" + fault);
-    EXPECT_EQ(imported_template_fault({{"票据名称", QString("A")}}, 0),
+        EXPECT_EQ(_t4_validate_row_data(template_with(changes), 2), "第3行“A”：" + fault);
+    EXPECT_EQ(_t4_validate_row_data({{"票据名称", QString("A")}}, 0),
               "第1行“A”：“金额栏数” None 必须为正整数。");
     EXPECT_EQ(
-        imported_template_fault(
+        _t4_validate_row_data(
             template_with({{"金额栏数", "０11"}, {"用途", " "}, {"京", "x"}, {"年", THIRTY_DIGITS + ",1"}}),
             0),
         std::nullopt);

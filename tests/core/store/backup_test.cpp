@@ -66,6 +66,7 @@ assert hashlib.md5("".join(item["md5"] for item in manifest["items"]).encode()).
 
 TEST_F(Backup, ARestoreReplacesItsFoldersWholeAndLeavesTheRest)
 {
+    write_file("res/a:1\\扫描.jpg", "x");
     auto expected = program_files();
     BackupRestore::backup(BACKUP_ITEMS, archive);
     store_year(2024, {9});
@@ -135,7 +136,10 @@ TEST_F(Backup, AFailedBackupSaysSoAndLeavesTheEarlierArchive)
         const FileSizeLimit limit(500);
         EXPECT_THROW(BackupRestore::backup(BACKUP_ITEMS, archive), Error);
     }
-    QFile::link("/proc/self/mem", "data/unreadable"); // even for root
-    EXPECT_THROW(BackupRestore::backup(BACKUP_ITEMS, archive), Error);
+    for (const QString unreadable : {"/proc/self/mem", "/not/mounted"}) { // even for root
+        QFile::link(unreadable, "data/link");
+        EXPECT_THROW(BackupRestore::backup(BACKUP_ITEMS, archive), Error);
+        QFile::remove("data/link");
+    }
     EXPECT_EQ(files_below(elsewhere.path()), (QMap<QString, QByteArray>{{"备份", "earlier"}}));
 }

@@ -71,6 +71,9 @@ TEST_F(Store, NamesWhatALoadPassedOver)
     write_feather(year_path(2025), records({2025, 1, 1}, {8}).cast({"金额", ColumnType::Text}));
     EXPECT_EQ(store.load_data(2024, 2025).column_count(), 0);
     EXPECT_THAT(store.load_failures, ElementsAre(Has("data_2025.feather")));
+    write_feather(year_path(2026), records({2026, 1, 1}, {9}).without("日期"));
+    store.load_data(2026);
+    EXPECT_THAT(store.load_failures, ElementsAre(Has("data_2026.feather")));
     store.load_data(2024);
     EXPECT_THAT(store.load_failures, IsEmpty());
 }
@@ -175,19 +178,32 @@ TEST_F(Store, AMoveIsTakenBackIfTheOldYearCannotBeWritten)
     for (const int year : {2023, 2030}) {
         Bill moved = sample_bill();
         moved.date = {year, 1, 1};
-        EXPECT_THROW(modify_bill(store, 10, 2022, moved), Error);
+        EXPECT_THROW(modify_bill(store, records({2022, 6, 15}, {10}), moved), Error);
         EXPECT_EQ(files_below(DATA_Y_DIR), files);
         EXPECT_EQ(store.current_df, shown);
         EXPECT_EQ(store.load_data(), shown);
     }
 }
 
-TEST_F(Store, AModifiedRecordEndsInOneRowWhereverItWas)
+TEST_F(Store, AnIdThatHasComeToMeanAnotherBillIsLeftAlone)
 {
-    store_year(2022, {4}); // as a move that was cut off leaves it
-    Bill bill = sample_bill();
-    bill.date = {2024, 2, 2};
-    ASSERT_TRUE(modify_bill(store, 4, 2024, bill));
-    EXPECT_THAT(store.load_data().integers("ID"), ElementsAre(5, 4, 3, 2, 1));
-    EXPECT_THAT(stored_ids(2024), ElementsAre(2, 5, 3, 4));
+    store.load_data();
+    const auto files = files_below(DATA_Y_DIR);
+    for (const int year : {2022, 2023}) {
+        Bill seen = sample_bill(999);
+        seen.date = {year, 6, 15};
+        EXPECT_THROW(modify_bill(store, seen.with_id(4), sample_bill()), Error);
+        EXPECT_THROW(delete_bills(store, seen.with_id(4)), Error);
+    }
+    EXPECT_EQ(files_below(DATA_Y_DIR), files);
+}
+
+TEST_F(Store, AMoveThatWasCutOffCanBeRepeated)
+{
+    Bill moved = sample_bill();
+    moved.date = {2022, 2, 2};
+    write_feather(year_path(2022), moved.with_id(4));
+    ASSERT_TRUE(modify_bill(store, records({2023, 6, 15}, {4}), moved));
+    EXPECT_THAT(stored_ids(2022), ElementsAre(4));
+    EXPECT_THAT(stored_ids(2023), ElementsAre(1));
 }

@@ -84,6 +84,8 @@ TEST_F(Shell, ReturnAndTabFollowTheOrderOfEntry)
         focus_path(w.t1_an_xz, Qt::Key_Return, 17),
         "t1_kk_pjmc t1_kk_cpdw t1_kk_rq t1_kk_fkdw t1_kk_skdw t1_kk_je t1_kk_yt t1_kk_bz t1_bgk t1_an_bc "
         "t1_an_xg t1_an_dr t1_an_sc t1_an_dy t1_an_cx t1_an_yckj t1_an_dc");
+    EXPECT_EQ(focus_path(w.t1_kk_cpdw, Qt::Key_Backtab, 4),
+              "t1_kk_pjmc t1_an_xz qt_tabwidget_tabbar t1_an_dc");
     user.click(w.t1_an_yckj);
     EXPECT_EQ(focus_path(w.t1_kk_rq, Qt::Key_Enter, 6), "rq1 t1_kk_fkdw t1_kk_skdw t1_kk_je je1 t1_kk_yt");
     open(w.t0_an_yhxx);
