@@ -75,9 +75,15 @@ void explain_form()
         painter.setFont(QFont("黑体", 10, QFont::Bold));
         draw(painter);
         painter.end();
-        save(form.copy(part), TUTORIAL + name);
+        QImage framed(part.size() + QSize(16, 2), QImage::Format_RGB32);
+        framed.fill(Qt::white);
+        painter.begin(&framed);
+        painter.drawImage(QPoint(1, 1), form, part);
+        painter.drawRect(QRect({}, part.size() + QSize(1, 1)));
+        painter.end();
+        save(framed, TUTORIAL + name);
     };
-    annotate({0, 0, 350, 190}, "0.1.jpg", [](QPainter& painter) {
+    annotate({0, 0, 425, 190}, "0.1.jpg", [](QPainter& painter) {
         painter.drawEllipse(QPoint(0, 0), 6, 6);
         painter.drawText(10, 18, "原点 0,0");
         painter.drawLines(QVector<QLine>{{0, 90, 116, 90}, {116, 0, 116, 90}});

@@ -27,8 +27,8 @@ bool is_installed(const QString& face)
 void prepare_display()
 {
 #ifndef Q_OS_WIN
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // Not AA_Use96Dpi, which widgets ignore. QT_SCALE_FACTOR still enlarges text and sizes together.
+    qputenv("QT_FONT_DPI", "96");
 #endif
 }
 

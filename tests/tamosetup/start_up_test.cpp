@@ -77,7 +77,7 @@ sys.exit("no such window"))",
     {
         ASSERT_TRUE(program.waitForFinished(PATIENCE_MS));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), code);
+        EXPECT_EQ(program.exitCode(), code) << program.readAllStandardError().toStdString();
         EXPECT_EQ(process_count(), 0);
         EXPECT_FALSE(QFileInfo::exists(home + "/.main_ready"));
     }

@@ -28,9 +28,11 @@ void set_bounded(QSpinBox* box, qint64 value)
 } // namespace
 
 MyDy::MyDy(QWidget* parent, PrintData print_data)
-    : QWidget(parent), raw_data(std::move(print_data)), msb_je(overflow_column(raw_data.max_cols))
+    : QWidget(parent, Qt::Window), raw_data(std::move(print_data)), msb_je(overflow_column(raw_data.max_cols))
 {
     setupUi(this);
+    verticalLayout_6->setContentsMargins(9, 4, 9,
+                                         4); // with more, taller fonts push the button into the preview
     szkj();
     wire(dy_dy_an, &QPushButton::clicked, this, &MyDy::on_print_clicked);
     wire(dy_xz_an, &QPushButton::clicked, this, &MyDy::dj_xz_an);

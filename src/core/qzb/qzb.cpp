@@ -5,7 +5,7 @@
 #include "core/rules/template_checks.h"
 #include "core/store/templates.h"
 #include "core/widgets/message_boxes.h"
-#include "core/widgets/screen.h"
+#include "core/widgets/window_setup.h"
 #include "support/atomic_file.h"
 #include "support/workbook.h"
 
@@ -66,6 +66,7 @@ void Qzb::init_ui()
     status_bar = new QStatusBar;
     status_bar->showMessage("就绪");
     main_layout->addWidget(status_bar);
+    pass_font_down(*this);
 }
 
 QLayout* Qzb::make_button_row()

@@ -283,9 +283,9 @@ void MyTamo::dj_t1_dy()
             return warn(this, "提示", "未选择有效数据或数据格式有误！");
 
         dy_window = new MyDy(this, std::move(*print_data));
-        dy_window->setWindowFlag(Qt::Window);
         dy_window->setWindowModality(Qt::ApplicationModal);
         dy_window->setAttribute(Qt::WA_DeleteOnClose);
+        dy_window->move(frameGeometry().center() - dy_window->rect().center());
         dy_window->show();
         dy_window->raise();
         dy_window->activateWindow();

@@ -31,6 +31,8 @@ void MyTamo::_setup_table_view(QTableView* table, const Widths& widths, bool hid
     table->verticalHeader()->show();
     table->setAlternatingRowColors(true);
     table->setStyleSheet(TABLE_STYLE);
+    for (QWidget* part : QWidgetList{table, header, table->verticalHeader()}) // the new sheet has reset them
+        part->setFont(table->window()->font());
 
     if (widths) {
         header->setStretchLastSection(false);

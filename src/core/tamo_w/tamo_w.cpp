@@ -4,7 +4,7 @@
 #include "core/dy_w/dy_w.h"
 #include "core/widgets/flowLayout.h"
 #include "core/widgets/message_boxes.h"
-#include "core/widgets/screen.h"
+#include "core/widgets/window_setup.h"
 #include "platform/fonts.h"
 
 #include <QCloseEvent>
@@ -92,6 +92,7 @@ void MyTamo::init_ui()
 {
     sz_windows();
     zy_bj();
+    pass_font_down(*this);
     update_tab_bar();
     handle_signal(); // last, so that setting up runs no handler
 }
