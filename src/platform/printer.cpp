@@ -103,7 +103,7 @@ CellFont PrintDocument::create_font(const QString& face, int height) const
     return font_with_cell_height(face, height > 0 ? height : _printer.resolution() / DEFAULT_CELLS_PER_INCH);
 }
 
-int PrintDocument::text_width(const CellFont& font, const QString& text) const
+int PrintDocument::text_width(const CellFont& font, const QString& text)
 {
     return qRound(QFontMetricsF(font.font).horizontalAdvance(on_one_line(text)));
 }
@@ -199,7 +199,7 @@ void PrintDocument::send_to_queue() const
 // Qt never looks at what CUPS answers, so the job is drawn by Qt but handed over here.
 void PrintDocument::send_to_queue() const
 {
-    QPrinter device(_printer._info, QPrinter::HighResolution);
+    const QPrinter device(_printer._info, QPrinter::HighResolution);
     QPageLayout layout = device.pageLayout();
     layout.setUnits(QPageLayout::Inch);
     const QPageSize paper = layout.pageSize();

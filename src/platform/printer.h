@@ -48,7 +48,7 @@ public:
 
     /// `height` is that of the character cell; 0 gives a default size.
     CellFont create_font(const QString& face, int height) const;
-    int text_width(const CellFont& font, const QString& text) const;
+    static int text_width(const CellFont& font, const QString& text);
 
     void start_page();
     /// Draws one line with the top-left corner of its cell at (x, y).

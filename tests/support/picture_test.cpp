@@ -1,4 +1,5 @@
 #include "harness/checks.h"
+#include "harness/size_limit.h"
 #include "support/picture.h"
 
 namespace {
@@ -87,6 +88,10 @@ Image.new("L", (3000, 3000)).save("huge.png", dpi=(2, 2)))");
     write_file("stored.jpg", "old");
     for (const QString name : {"half.jpg", "zero.jpg", "script.jpg", "huge.png", "missing.jpg"})
         EXPECT_ANY_THROW(rescale_picture(name, "stored.jpg", WANTED)) << name.toStdString();
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_THROW(rescale_picture("good.jpg", "stored.jpg", WANTED), Error);
+    }
     EXPECT_EQ(read_file("stored.jpg"), "old");
     EXPECT_EQ(failure_of([] { decode_picture("script.jpg"); }), "无法加载图片");
 }

@@ -35,5 +35,7 @@ void PageWriter::write(const PrintCell& cell, bool in_overflow_column)
 int PageWriter::width(const QString& text) const
 {
     const QString mark = leading_mark(text);
-    return _document.text_width(_font_song, mark) + _document.text_width(_font, text.mid(mark.size()));
+    using platform::PrintDocument;
+    return PrintDocument::text_width(_font_song, mark)
+           + PrintDocument::text_width(_font, text.mid(mark.size()));
 }

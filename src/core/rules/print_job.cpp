@@ -8,9 +8,10 @@
 #include "support/text.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
+
+constexpr double MAX_DOTS = 1 << 30; // leaves an int room for the width of a text
 
 const QStringList SPLIT_CANDIDATES = {"用途",     "金额",     "收款单位", "付款单位", "出票单位",
                                       "收款账号", "付款账号", "备注",     "收款银行", "付款银行"};
@@ -110,7 +111,7 @@ private:
     int to_dots(qint64 hundredths) const
     {
         const double dots = double(hundredths) * _layout.bfb;
-        if (std::abs(dots) > std::numeric_limits<int>::max() / 2)
+        if (std::abs(dots) > MAX_DOTS)
             throw Error(QString("坐标值 %1 超出范围").arg(hundredths));
         return int(dots);
     }

@@ -333,7 +333,7 @@ std::optional<int> DataManager::_get_year_from_date(const Value& date_val)
         return std::nullopt;
 
     const QString separators = "-/.";
-    const auto separator = std::ranges::find_if(separators, [&](QChar c) { return text->contains(c); });
+    const auto* separator = std::ranges::find_if(separators, [&](QChar c) { return text->contains(c); });
     const auto year = parse_integer(separator != separators.end() ? text->section(*separator, 0, 0)
                                                                   : first_characters(*text, 4));
     return year && *year <= std::numeric_limits<int>::max() ? std::optional(int(*year)) : std::nullopt;

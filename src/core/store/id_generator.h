@@ -11,7 +11,7 @@
 class IDGenerator {
 public:
     /// Reads the counter file; this is the only time that it is read.
-    explicit IDGenerator(const QString& data_dir);
+    explicit IDGenerator(const QString& folder);
 
     qint64 generate();
     /// The IDs that `count` calls would give, with one look at the year files and one write of the counter.

@@ -61,7 +61,7 @@ QStringList lookup_items(const QStringList& header, const QString& pathfile)
 Table merge_into_list(const QString& path, const Table& rows, const QStringList& key)
 {
     const Table both = read_list(path, rows.schema()).appended(rows);
-    const Table merged = both.filter(both.select(key).last_copies());
+    Table merged = both.filter(both.select(key).last_copies());
     write_feather(path, merged);
     return merged;
 }

@@ -47,7 +47,7 @@ void AmountLineEdit::set_cents(qint64 cents)
 
 void AmountLineEdit::set_value(std::optional<double> yuan)
 {
-    if (!(yuan > 0))
+    if (!yuan || !(*yuan > 0))
         return clear();
 
     // Through the decimal text, so that 0.015 is exactly a tie although the double is a little less.
