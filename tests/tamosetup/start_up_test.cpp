@@ -39,6 +39,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("LC_ALL", "C");
+        environment.insert("QT_XCB_GL_INTEGRATION", "none"); // a software OpenGL is slow to load, and leaks
         program.setProcessEnvironment(environment);
         program.start(home + "/tamosetup", QStringList());
     }
