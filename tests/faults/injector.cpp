@@ -1,6 +1,6 @@
 // Preloaded into the fault driver. Counts the calls that change files below FAULT_FOLDER, once the file
-// "armed" is there, and spoils call number FAULT_AT: FAULT_KIND "fail" makes it fail as on a full disk, and
-// "kill" ends the process there, after half of a write.
+// "armed" is there, and spoils call number FAULT_AT. FAULT_KIND "fail" makes it fail as on a full disk,
+// "broken" every later call too, and "kill" ends the process there, after half of a write.
 
 #include <cerrno>
 #include <csignal>
@@ -38,7 +38,10 @@ bool is_due(const std::string& path)
     const std::string folder = setting("FAULT_FOLDER");
     if (folder.empty() || !path.starts_with(folder) || access((folder + "/armed").c_str(), F_OK) != 0)
         return false;
-    return std::to_string(++calls) == setting("FAULT_AT");
+    static bool reached = false;
+    reached =
+        std::to_string(++calls) == setting("FAULT_AT") || (reached && setting("FAULT_KIND") == "broken");
+    return reached;
 }
 
 int spoil()

@@ -78,6 +78,8 @@ protected:
         const bool killed = output.contains("FAULT") && kind == QString("kill");
         EXPECT_TRUE(killed || (driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0))
             << driver.readAllStandardError().toStdString();
+        // Left running on a half-restored folder, it would take entries that the next start throws away.
+        EXPECT_TRUE(killed || !Replacement::is_interrupted(ROOT_DIR) || output.contains("程序将退出"));
         Replacement::undo_interrupted(ROOT_DIR, BACKUP_ITEMS);
         return output;
     }
@@ -127,17 +129,20 @@ TEST_P(InterruptedWrites, LoseNothingAndClaimNothing)
 
         if (output.contains(action.confirmation)) {
             EXPECT_EQ(now, after);
-        } else if (kind == QString("fail")) {
+            continue;
+        }
+        if (kind != QString("kill")) {
             EXPECT_THAT(output, testing::AnyOf(Has("\n错误 "), Has("\n失败 ")));
-            EXPECT_TRUE(!action.all_or_nothing || now == before);
-        } else if (action.name == "restore") {
-            EXPECT_THAT(now, testing::AnyOf(before, after));
+        }
+        if (action.name == "restore" || (kind == QString("fail") && action.all_or_nothing)) {
+            EXPECT_THAT(now, testing::AnyOf(before, kind == QString("kill") ? after : before));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(, InterruptedWrites,
-                         testing::Combine(testing::ValuesIn(ACTIONS), testing::Values("fail", "kill")),
+                         testing::Combine(testing::ValuesIn(ACTIONS),
+                                          testing::Values("fail", "broken", "kill")),
                          [](const auto& test) {
                              return std::get<0>(test.param).name.toStdString() + '_'
                                     + std::get<1>(test.param);
