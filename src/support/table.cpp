@@ -3,6 +3,8 @@
 #include "support/arrow_result.h"
 #include "support/text.h"
 
+#include <QDeadlineTimer>
+
 #include <arrow/api.h>
 #include <arrow/compute/api.h>
 #include <arrow/compute/initialize.h>
@@ -561,12 +563,30 @@ Mask Table::is_in(const QString& name, const std::vector<qint64>& numbers) const
     return to_mask(call("is_in", {cast_array(array_of(*this, name), arrow::int64())}, &options));
 }
 
-Mask Table::matching(const QString& name, const QString& pattern) const
+Mask Table::matching(const QString& name, const QString& pattern, std::chrono::milliseconds patience) const
 {
     const ArrayPtr texts = cast_array(array_of(*this, name), arrow::utf8());
     const compute::MatchSubstringOptions options(pattern.toStdString());
-    return with_error_prefix("“" + pattern + "”不是有效的正则表达式：",
-                             [&] { return to_mask(call("match_substring_regex", {texts}, &options)); });
+    const auto match = [&](const ArrayPtr& slice) {
+        return with_error_prefix("“" + pattern + "”不是有效的正则表达式：",
+                                 [&] { return to_mask(call("match_substring_regex", {slice}, &options)); });
+    };
+
+    // RE2 never backtracks, but a pattern such as "(.?){500}" can still take milliseconds for each row. A
+    // call cannot be interrupted, so the rows go in slices, which grow only while they are quick.
+    constexpr int FIRST_SLICE = 16, LARGEST_SLICE = 8192, QUICK_MS = 50;
+    const QDeadlineTimer deadline(patience);
+    Mask rows(row_count(), false);
+    for (int row = 0, slice = FIRST_SLICE; row < row_count();) {
+        if (row > 0 && deadline.hasExpired())
+            throw Error("正则表达式“" + pattern + "”过于复杂，查询已中止");
+        const QDeadlineTimer quick(QUICK_MS);
+        const Mask found = match(texts->Slice(row, slice));
+        for (int i = 0; i < found.size(); ++i)
+            rows.set(row++, found[i]);
+        slice = quick.hasExpired() ? slice : std::min(2 * slice, LARGEST_SLICE);
+    }
+    return rows;
 }
 
 Mask Table::found_in(const Table& other) const

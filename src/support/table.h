@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 namespace arrow {
@@ -97,8 +98,9 @@ public:
     /// Both ends included. A null is never between them.
     Mask between(const QString& name, const Value& low, const Value& high) const;
     Mask is_in(const QString& name, const std::vector<qint64>& numbers) const;
-    /// Cells that contain a match of the regular expression, found in linear time (RE2).
-    Mask matching(const QString& name, const QString& pattern) const;
+    /// Cells that contain a match of the regular expression (RE2). Running out of patience is an Error.
+    Mask matching(const QString& name, const QString& pattern,
+                  std::chrono::milliseconds patience = std::chrono::seconds(5)) const;
     /// Rows that equal some row of `other`, which has the same columns.
     Mask found_in(const Table& other) const;
     /// Every copy of a row that occurs more than once.

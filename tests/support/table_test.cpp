@@ -36,6 +36,16 @@ TEST(Table, MatchesAPatternThatWouldBacktrackForEver)
     EXPECT_THROW(check_pattern("(a"), Error);
 }
 
+TEST(Table, MatchesManyRowsOrGivesUp)
+{
+    QStringList numbers;
+    for (int i = 0; i < 1000; ++i)
+        numbers += QString::number(i);
+    const Table table = text_table({"a"}, numbers);
+    EXPECT_THAT(lines(table.filter(table.matching("a", "^(15|16|999)$"))), ElementsAre("15", "16", "999"));
+    EXPECT_THAT(failure_of([&] { table.matching("a", "1", std::chrono::seconds(0)); }), Has("过于复杂"));
+}
+
 TEST_F(Feather, PyarrowReadsWhatWeWrite)
 {
     write_feather("ours", Table(DATA_BT_SCHEMA, {{qint64(7), QString("支票"), Null(), QDate(2024, 3, 5),
