@@ -184,6 +184,6 @@ QString z_money_overflow(const QString& val_str, int max_cols)
 
     if (const int unit = text.indexOf(SECTION_UNITS[section]); unit >= 0)
         text.truncate(unit + 1);
-    text.remove("零");
+    // A zero inside the amount keeps its 零: 壹仟伍拾万 would read as another amount.
     return val_str.contains("¥") && !text.isEmpty() ? "⊗" + text : text;
 }
