@@ -116,8 +116,9 @@ void MyTamo::dj_t2_xg()
     const Row entry = bank_entry();
     if (is_null(entry.front()))
         return notice(this, NAME_REQUIRED);
-    if (_update_selected_row(t2_bgk, *t2_model, chosen_bank_file(), YH_XX_BT, entry))
-        _t2_refresh_cache();
+    _update_selected_row(t2_bgk, *t2_model, chosen_bank_file(), YH_XX_BT, entry);
+    // Changed or not, the page then shows the list as stored, and no longer a query's rows.
+    _t2_refresh_cache();
 }
 
 void MyTamo::dj_t2_dr()

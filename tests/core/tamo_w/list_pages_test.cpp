@@ -51,7 +51,7 @@ TEST_F(ListPages, SavesIntoTheChosenListNewestFirst)
     EXPECT_THAT(lines(read_feather(FK_DW_FILE)), ElementsAre("丙|∅|∅|∅"));
 }
 
-TEST_F(ListPages, ModifiesTheRowThatTheUserSees)
+TEST_F(ListPages, ModifiesTheRowThatTheUserSeesAndThenShowsTheStoredList)
 {
     open(w.t0_an_yhxx);
     enter({"x"});
@@ -65,16 +65,30 @@ TEST_F(ListPages, ModifiesTheRowThatTheUserSees)
     EXPECT_EQ(w.t2_kk_yhzh->text(), "06222");
     enter({"乙", "6222"});
     EXPECT_THAT(user.click(w.t2_an_xg), ElementsAre(info_box("修改后的数据与已有记录重复，请重新输入！")));
+    EXPECT_THAT(shown(w.t2_bgk), ElementsAre("甲", "Abc", "乙"));
+
+    user.click(w.t2_an_cx);
+    enter({"甲"});
+    user.click(w.t2_an_cx);
+    ASSERT_THAT(shown(w.t2_bgk), ElementsAre("甲"));
+    user.click_cell(w.t2_bgk, 0);
     enter({"丁", "", "新行"});
     EXPECT_THAT(user.click(w.t2_an_xg), ElementsAre(CONFIRM_CHANGE));
+    EXPECT_THAT(shown(w.t2_bgk), ElementsAre("甲", "Abc", "乙"));
+    EXPECT_EQ(w.t2_kk_dwmc->text(), "丁");
+
+    user.click_cell(w.t2_bgk, 0);
+    enter({"丁", "", "新行"});
     EXPECT_THAT(user.answering(QMessageBox::Yes).click(w.t2_an_xg),
                 ElementsAre(CONFIRM_CHANGE, success_box("数据修改成功！")));
     EXPECT_THAT(payees(), ElementsAre("乙|6222|∅|∅", "Abc|1|行|", "丁|∅|新行|∅"));
+    EXPECT_THAT(shown(w.t2_bgk), ElementsAre("丁", "Abc", "乙"));
 
     user.click_cell(w.t2_bgk, 0);
     write_feather(SK_DW_FILE, text_table(YH_XX_BT, {"other|∅|∅|∅"}));
     EXPECT_THAT(user.click(w.t2_an_xg),
                 ElementsAre(warning_box("未找到匹配的原始行，可能数据已被修改，请刷新后重试", "警告")));
+    EXPECT_THAT(shown(w.t2_bgk), ElementsAre("other"));
 }
 
 TEST_F(ListPages, QueriesAndExportsWithEveryDigit)
