@@ -44,10 +44,22 @@ Value clean_str(const Value& cell)
 Value clean_date(const Value& cell)
 {
     const QString whole = to_text(cell);
-    QString text = whole.left(whole.indexOf(' '));
-    for (const QChar separator : QStringView(u"/\\.年月"))
-        text.replace(separator, '-');
-    text.remove(QChar(u'日')).replace(QLatin1String("--"), QLatin1String("-")); // "03月-07"
+    // 年 and 月 may stand beside a separator ("03月-07") and then make none of their own. Any other
+    // doubled separator, as in 2024--03-07, leaves the date unreadable.
+    QString text;
+    bool dash_is_year_or_month = false; // of the "-" that `text` ends with
+    for (const QChar c : whole.left(whole.indexOf(' '))) {
+        if (c == u'日')
+            continue;
+        const bool is_year_or_month = c == u'年' || c == u'月';
+        const bool is_separator = is_year_or_month || QStringView(u"-/\\.").contains(c);
+        if (is_separator && text.endsWith('-') && (is_year_or_month || dash_is_year_or_month)) {
+            dash_is_year_or_month = dash_is_year_or_month && is_year_or_month;
+            continue;
+        }
+        text += is_separator ? QChar('-') : c;
+        dash_is_year_or_month = is_year_or_month;
+    }
     while (text.endsWith('-'))
         text.chop(1);
     const auto date = parse_date(text);
