@@ -102,7 +102,9 @@ QString year_file(const QString& folder, int year)
 std::vector<int> get_all_years()
 {
     std::vector<int> years;
-    for (const QFileInfo& file : QDir(DATA_Y_DIR).entryInfoList({"data_*.feather"}, QDir::AllEntries)) {
+    // Windows may mark a year file hidden, and its records are the user's all the same.
+    for (const QFileInfo& file :
+         QDir(DATA_Y_DIR).entryInfoList({"data_*.feather"}, QDir::AllEntries | QDir::Hidden)) {
         QString stem = file.completeBaseName();
         const auto year = stem.startsWith("data_") ? parse_integer(stem.remove("data_")) : std::nullopt;
         if (year && std::abs(*year) <= std::numeric_limits<int>::max())

@@ -134,7 +134,7 @@ IDGenerator::Files IDGenerator::_stored_ids(int file_count)
     const QDir folder(data_dir);
     Files files;
     for (const QString& name :
-         folder.entryList({"data_*.feather"}, QDir::Files, QDir::Time).mid(0, file_count)) {
+         folder.entryList({"data_*.feather"}, QDir::Files | QDir::Hidden, QDir::Time).mid(0, file_count)) {
         const platform::FileStamp stamp = platform::file_stamp(folder.filePath(name));
         FileIds& known = _known_files[name];
         if (known.stamp != stamp)
