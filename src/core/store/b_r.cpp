@@ -44,29 +44,38 @@ bool is_present(const fs::path& path)
     return fs::exists(path);
 }
 
-/// What follows the item's own path for each of its files, in digest order: "/yearly/.id" in a folder, and
-/// the empty text for an item that is itself a file.
-QStringList files_of(const QString& item)
+/// Which entries below a folder item a walk takes.
+enum class Entries {
+    Archived, ///< the files that pass the skip rule
+    All,      ///< every file and, ending in "/", every folder
+};
+
+/// What follows the item's own path for each entry, in digest order: "/yearly/.id" in a folder, and the
+/// empty text for an item that is itself a file.
+QStringList entries_of(const QString& item, Entries taken = Entries::Archived)
 {
     const fs::path root = platform::to_path(item);
     if (!fs::is_directory(root))
         return fs::exists(root) ? QStringList{QString()} : QStringList();
 
     // Unlike QDirIterator, this fails on a folder that it cannot read.
-    QStringList files;
+    QStringList found;
     for (const auto& entry :
          fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
-        if (!is_skipped(platform::from_path(entry.path().filename())) && is_present(entry)
-            && entry.is_regular_file())
-            files += '/' + platform::from_path(entry.path().lexically_relative(root));
+        const bool is_taken =
+            taken == Entries::All || !is_skipped(platform::from_path(entry.path().filename()));
+        const bool is_folder = taken == Entries::All && entry.is_directory();
+        const QString path = '/' + platform::from_path(entry.path().lexically_relative(root));
+        if (is_taken && is_present(entry) && (entry.is_regular_file() || is_folder))
+            found += is_folder ? path + '/' : path;
     }
     // With the separator below every character, paths compare component by component.
     const auto key = [](const QString& path) {
         return std::pair(path.toLower().replace('/', QChar(0)).toStdString(), path);
     };
-    std::sort(files.begin(), files.end(),
+    std::sort(found.begin(), found.end(),
               [&](const QString& a, const QString& b) { return key(a) < key(b); });
-    return files;
+    return found;
 }
 
 QString timestamp()
@@ -86,7 +95,7 @@ ItemRecord archive_item(const QFileInfo& item, std::vector<ZipEntry>& entries)
     const QString inside = QDir(QDir(ROOT_DIR).canonicalPath()).relativeFilePath(path);
 
     QCryptographicHash digest(QCryptographicHash::Md5);
-    for (const QString& file : files_of(path)) {
+    for (const QString& file : entries_of(path)) {
         entries.push_back({given.fileName() + file, read_file(path + file)});
         digest.addData(entries.back().content);
     }
@@ -186,14 +195,19 @@ void verify(const ItemRecord& record, const QString& staged)
         throw Error("备份文件已被篡改: " + record.name);
 }
 
-/// Copies only what the digest covered, and returns once it is on the disk.
+/// Copies the staged item whole, and returns once it is on the disk. The skip rule keeps scratch files out
+/// of a backup; what an archive does hold is restored.
 void copy_item(const ItemRecord& record, const QString& staged, const QString& target)
 {
     if (!record.is_file)
         make_folder(target);
-    for (const QString& file : files_of(staged)) {
-        make_folder(QFileInfo(target + file).path());
-        write_atomically(target + file, read_file(staged + file));
+    for (const QString& entry : entries_of(staged, Entries::All)) {
+        if (entry.endsWith('/')) {
+            make_folder(target + entry.chopped(1));
+            continue;
+        }
+        make_folder(QFileInfo(target + entry).path());
+        write_atomically(target + entry, read_file(staged + entry));
     }
     if (record.relative_path == QFileInfo(DATA_DIR).fileName())
         make_folder(target + '/' + QFileInfo(DATA_Y_DIR).fileName());
@@ -204,7 +218,7 @@ void copy_item(const ItemRecord& record, const QString& staged, const QString& t
 QString BackupRestore::get_md5(const QString& path)
 {
     QCryptographicHash digest(QCryptographicHash::Md5);
-    for (const QString& file : files_of(path))
+    for (const QString& file : entries_of(path))
         digest.addData(read_file(path + file));
     return digest.result().toHex();
 }

@@ -77,12 +77,20 @@ TEST_F(Backup, ARestoreReplacesItsFoldersWholeAndLeavesTheRest)
     EXPECT_EQ(program_files(), expected);
 }
 
-TEST_F(Backup, RestoresPythonsArchiveWithAnEmptyFolder)
+TEST_F(Backup, RestoresPythonsArchiveWholeAndAnEmptyItem)
 {
-    python_archive(
-        R"(items.append({"name": "res", "relative_path": "res", "type": "dir", "md5": hashlib.md5().hexdigest()}))");
+    // The digest passes over the names that a backup skips, but the restore takes whatever is there.
+    python_archive(R"(
+items.append({"name": "res", "relative_path": "res", "type": "dir", "md5": hashlib.md5().hexdigest()})
+members.update({"data/~$a.xlsx": b"1", "data/._b": b"2", "data/sub/c.tmp": b"3", "data/Thumbs.db": b"4"})
+members[zipfile.ZipInfo("data/empty/")] = b"")");
     BackupRestore::restore(archive);
-    EXPECT_EQ(program_files(), (QMap<QString, QByteArray>{{"data/新.txt", "new"}}));
+    EXPECT_EQ(program_files(), (QMap<QString, QByteArray>{{"data/新.txt", "new"},
+                                                          {"data/~$a.xlsx", "1"},
+                                                          {"data/._b", "2"},
+                                                          {"data/sub/c.tmp", "3"},
+                                                          {"data/Thumbs.db", "4"}}));
+    EXPECT_TRUE(QFileInfo("data/empty").isDir());
     EXPECT_TRUE(QFileInfo("res").isDir());
     EXPECT_TRUE(QFileInfo(DATA_Y_DIR).isDir());
 }
