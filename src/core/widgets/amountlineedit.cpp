@@ -5,7 +5,10 @@
 #include "support/text.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QRegExpValidator>
+
+#include <utility>
 
 namespace {
 
@@ -65,14 +68,23 @@ void AmountLineEdit::focusInEvent(QFocusEvent* event)
     setText(text().trimmed().remove(','));
     selectAll();
     QLineEdit::focusInEvent(event);
+    _select_on_press = event->reason() == Qt::MouseFocusReason;
 }
 
 void AmountLineEdit::focusOutEvent(QFocusEvent* event)
 {
+    _select_on_press = false;
     QLineEdit::focusOutEvent(event);
     // Qt signals the end of editing only for what it counts as an edit.
     if (event->reason() != Qt::PopupFocusReason)
         _on_editing_finished();
+}
+
+void AmountLineEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (std::exchange(_select_on_press, false))
+        selectAll();
 }
 
 void AmountLineEdit::_on_editing_finished()

@@ -25,10 +25,13 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void _on_editing_finished();
     void _display_from_cents();
 
     qint64 _cents = 0;
+    /// The click that brings the focus would otherwise place the cursor and drop the selected amount.
+    bool _select_on_press = false;
 };

@@ -2,6 +2,8 @@
 #include "harness/window_test_base.h"
 #include "support/workbook.h"
 
+#include <QTest>
+
 namespace {
 
 const QString HEADER = "['票据名称', '出票单位', '日期', '金额', '付款单位', '收款单位', '用途', '备注']";
@@ -268,4 +270,33 @@ TEST_F(RecordsPage, AFailedDeleteSaysSoAndKeepsTheRow)
     EXPECT_THAT(press(w.t1_an_sc),
                 ElementsAre(delete_question(1), warning_box("删除操作失败，请检查日志。", "失败")));
     EXPECT_THAT(shown(w.t1_bgk), ElementsAre("2", "1"));
+}
+
+TEST_F(RecordsPage, AnAmountTypedAfterAClickReplacesTheShownOne)
+{
+    store_year(year, {123456});
+    open(w.t0_an_sjlr);
+    const auto click_amount = [&](bool right_of_digits) {
+        user.click(w.t1_kk_je, {right_of_digits ? w.t1_kk_je->width() - 6 : 6, w.t1_kk_je->height() / 2});
+    };
+    const std::tuple<bool, QString, QString> cases[] = {{false, "1234", "1,234.00"},
+                                                        {true, "5678", "5,678.00"}};
+    for (const auto& [right_of_digits, keys, shown_amount] : cases) {
+        user.click(w.t1_an_xz);
+        click_amount(right_of_digits);
+        QTest::keyClicks(w.t1_kk_je, keys);
+        EXPECT_THAT(press(w.t1_an_bc), ElementsAre(success_box("数据保存成功！")));
+        EXPECT_EQ(w.t1_kk_je->text(), shown_amount);
+    }
+
+    user.click_cell(w.t1_bgk, 2);
+    ASSERT_EQ(w.t1_kk_je->text(), "1,234.56");
+    click_amount(true);
+    QTest::keyClicks(w.t1_kk_je, "78");
+    // A second click into the field places the cursor, so the keys add to what is there.
+    click_amount(true);
+    QTest::keyClicks(w.t1_kk_je, ".9");
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(success_box("数据已修改！")));
+    EXPECT_THAT(read_feather(year_path(year)).texts("金额"),
+                testing::UnorderedElementsAre("567800", "123400", "7890"));
 }
