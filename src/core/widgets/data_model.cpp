@@ -6,11 +6,14 @@
 #include "support/pinyin.h"
 #include "support/text.h"
 
+#include <numeric>
+
 namespace {
 
 const QStringList AMOUNT_KEYWORDS = {"金额", "收入", "支出", "余额"};
 const QStringList DATE_KEYWORDS = {"日期", "创建"};
 constexpr int DATE_LENGTH = 10;
+const QString POSITION_COLUMN = "__position";
 
 bool contains_any(const QString& text, const QStringList& keywords)
 {
@@ -29,6 +32,18 @@ QVariant to_variant(const Value& value)
         value);
 }
 
+std::vector<qint64> given_order(const Table& table)
+{
+    std::vector<qint64> positions(size_t(table.row_count()));
+    std::iota(positions.begin(), positions.end(), 0);
+    return positions;
+}
+
+Table with_positions(const Table& table, const std::vector<qint64>& positions)
+{
+    return table.with_column({POSITION_COLUMN, ColumnType::Integer}, {positions.begin(), positions.end()});
+}
+
 /// Nothing if no row has the key.
 std::optional<Table> with_cell(const Table& table, const Value& key, const QString& column,
                                const Value& value)
@@ -40,7 +55,8 @@ std::optional<Table> with_cell(const Table& table, const Value& key, const QStri
 } // namespace
 
 MyModel::MyModel(const Table& data, Alignments alignment_override)
-    : _data(data), _original_data(data), _alignment_override(std::move(alignment_override))
+    : _data(data), _original_data(data), _positions(given_order(data)),
+      _alignment_override(std::move(alignment_override))
 {
 }
 
@@ -142,6 +158,7 @@ void MyModel::update_data(const Table& new_data)
 
     beginResetModel();
     _data = _original_data = converted;
+    _positions = given_order(converted);
     _pinyin_cache.clear();
     _sort_state.reset();
     _sort_column = -1;
@@ -181,15 +198,18 @@ void MyModel::sort(int column, Qt::SortOrder)
     if (std::exchange(_sort_column, column) != column)
         _sort_state.reset();
 
+    const std::vector<qint64> before = _positions;
     if (_sort_state == SortState::Desc) {
         _sort_state.reset();
         _sort_column = -1;
         _data = _original_data;
+        _positions = given_order(_original_data);
         _pinyin_cache.clear();
     } else {
         _sort_state = _sort_state ? SortState::Desc : SortState::Asc;
         _apply_sort(column, _sort_state == SortState::Desc);
     }
+    _follow_records(before);
     Q_EMIT layoutChanged();
 }
 
@@ -199,10 +219,30 @@ void MyModel::_apply_sort(int column, bool ascending)
     const Order order = ascending ? Order::Ascending : Order::Descending;
     try {
         const bool by_pinyin = _data.type(name) == ColumnType::Text || _data.type(name) == ColumnType::Other;
-        _data = by_pinyin ? _get_pinyin_sorted(_original_data, name, order) : _data.sorted({name}, order);
+        const Table sorted =
+            by_pinyin
+                ? _get_pinyin_sorted(with_positions(_original_data, given_order(_original_data)), name, order)
+                : with_positions(_data, _positions).sorted({name}, order);
+        _positions = sorted.integers(POSITION_COLUMN);
+        _data = sorted.without(POSITION_COLUMN);
     } catch (const std::exception& error) {
         print_line(error_text(error), stderr); // the caller is Qt's header, which no exception may cross
     }
+}
+
+void MyModel::_follow_records(const std::vector<qint64>& before)
+{
+    std::vector<int> now(_positions.size());
+    for (size_t row = 0; row < _positions.size(); ++row)
+        now[size_t(_positions[row])] = int(row);
+
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    for (const QModelIndex& index : from) {
+        const int row = now[size_t(before[size_t(_get_actual_row(index.row()))])];
+        to += createIndex(_get_actual_row(row), index.column());
+    }
+    changePersistentIndexList(from, to);
 }
 
 Table MyModel::_get_pinyin_sorted(const Table& df, const QString& col_name, Order order)

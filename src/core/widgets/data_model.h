@@ -55,10 +55,15 @@ public:
 private:
     int _get_actual_row(int row) const { return _reverse_display ? rowCount() - 1 - row : row; }
     void _apply_sort(int column, bool ascending);
+    /// Moves every persistent index to the row that its record has come to. `before` is `_positions` as it
+    /// was before the table was reordered.
+    void _follow_records(const std::vector<qint64>& before);
     Table _get_pinyin_sorted(const Table& df, const QString& col_name, Order order);
 
     Table _data;
     Table _original_data; ///< in the order in which it was given
+    /// For each row of `_data`, its row in `_original_data`; so that a selection can follow its record.
+    std::vector<qint64> _positions;
     std::map<std::pair<QString, Order>, Table> _pinyin_cache;
     bool _reverse_display = false;
     std::optional<SortState> _sort_state;

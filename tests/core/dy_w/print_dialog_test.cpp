@@ -331,6 +331,23 @@ TEST_F(Printing, TheSelectionMustBeOfOneTypeWithATemplate)
     EXPECT_EQ(w.findChild<MyDy*>(), nullptr);
 }
 
+TEST_F(Printing, PrintsTheBillThatWasSelectedBeforeASort)
+{
+    const Bill small = sample_bill(2), large = sample_bill(300), middle = sample_bill(3);
+    open_dialog({{"金额", "0,120"}}, {large, small, middle});
+    close_dialog();
+    user.click_cell(w.t1_bgk, 1);
+    user.click_header(w.t1_bgk, 4);
+    ASSERT_THAT(shown(w.t1_bgk, {4}), ElementsAre("3.00", "0.03", "0.02"));
+    user.click(w.t1_an_dy);
+    const std::vector<Page> pages = read_pdf(print_pdf());
+    ASSERT_EQ(pages.size(), 1);
+    std::vector<QString> words;
+    for (const Word& word : pages[0].words)
+        words.push_back(word.text);
+    EXPECT_THAT(words, ElementsAre("0.02"));
+}
+
 TEST_F(Printing, RemembersAddedFontsAndTickedDefaults)
 {
     make_folder(PICTURE_FOLDER);

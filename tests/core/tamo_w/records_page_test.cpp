@@ -300,3 +300,28 @@ TEST_F(RecordsPage, AnAmountTypedAfterAClickReplacesTheShownOne)
     EXPECT_THAT(read_feather(year_path(year)).texts("金额"),
                 testing::UnorderedElementsAre("567800", "123400", "7890"));
 }
+
+TEST_F(RecordsPage, TheSelectionStaysWithItsBillThroughTheSortCycle)
+{
+    // Shown by ID from the top, 3 2 1; by amount 1 3 2 and 2 3 1.
+    write_feather(year_path(year), records({year, 6, 15}, {1, 2, 3}).with_value(0, "金额", qint64(300)));
+    open(w.t0_an_sjlr);
+    const auto selected_ids = [&] {
+        QStringList ids;
+        for (const QModelIndex& row : w.t1_bgk->selectionModel()->selectedRows())
+            ids += QString::number(*w.t1_model->get_id_at_row(row.row()));
+        return ids.join(' ') + " current "
+               + QString::number(*w.t1_model->get_id_at_row(w.t1_bgk->currentIndex().row()));
+    };
+    user.click_cell(w.t1_bgk, 1);
+    for (const char* order : {"1 3 2", "2 3 1", "3 2 1"}) {
+        user.click_header(w.t1_bgk, 4);
+        EXPECT_EQ(shown(w.t1_bgk).join(' '), order);
+        EXPECT_EQ(selected_ids(), "2 current 2") << order;
+    }
+
+    user.click_header(w.t1_bgk, 4);
+    user.answering(QMessageBox::Yes);
+    EXPECT_THAT(press(w.t1_an_sc), ElementsAre(delete_question(1), success_box("已删除 1 条数据！")));
+    EXPECT_THAT(stored_ids(year), testing::UnorderedElementsAre(1, 3));
+}

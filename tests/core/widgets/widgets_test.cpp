@@ -50,11 +50,22 @@ TEST(Model, EachColumnCyclesThroughThreeOrders)
     const std::pair<int, QString> clicks[] = {{1, "1 3 4 2"}, {1, "2 4 3 1"}, {1, "1 2 3 4"},
                                               {2, "3 1 4 2"}, {3, "4 1 3 2"}, {-1, "4 1 3 2"},
                                               {3, "2 3 1 4"}, {1, "1 3 4 2"}};
+    // What a view has selected moves with its record.
+    const QPersistentModelIndex held = model.index(2, 1);
     for (const auto& [column, ids] : clicks) {
         model.sort(column);
         EXPECT_EQ(column_text(model, 0), ids) << column;
+        EXPECT_EQ(model.index(held.row(), 0).data(), "3") << column;
     }
     EXPECT_EQ(model.get_sort_state(), std::pair(1, std::optional(MyModel::SortState::Asc)));
+
+    model.set_reverse_display(true);
+    const QPersistentModelIndex reversed = model.index(1, 1);
+    const QVariant id = model.index(1, 0).data();
+    for (int step = 0; step < 3; ++step) {
+        model.sort(2);
+        EXPECT_EQ(model.index(reversed.row(), 0).data(), id) << step;
+    }
 }
 
 TEST(Model, AChangedCellSurvivesSorting)
