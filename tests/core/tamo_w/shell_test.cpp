@@ -93,6 +93,26 @@ TEST_F(Shell, ReturnAndTabFollowTheOrderOfEntry)
               "t2_kk_dwmc t2_kk_yhzh t2_kk_khyh t2_kk_yhhh t2_an_bc t2_an_xg");
 }
 
+TEST_F(Shell, ATableWithRowsIsOneStopOfTheTabChain)
+{
+    store_year(QDate::currentDate().year(), {1, 2});
+    for (const QString& list : {SK_DW_FILE, FK_DW_FILE})
+        write_feather(list, text_table(YH_XX_BT, {"甲|1|行|2", "乙|3|行|4"}));
+    write_feather(CP_DW_FILE, text_table({"单位名称"}, {"甲", "乙"}));
+    const std::tuple<QPushButton*, QTableView*, QString, QString> pages[] = {
+        {w.t0_an_sjlr, w.t1_bgk, "t1_an_bc t1_an_xg", "t1_kk_bz t1_kk_yt"},
+        {w.t0_an_yhxx, w.t2_bgk, "qt_tabwidget_tabbar t2_an_xz", "t2_an_dc t2_dx_2"},
+        {w.t0_an_rysj, w.t3_bgk, "qt_tabwidget_tabbar t3_kk_lb", "t3_an_sc t3_an_cx"},
+        {w.t0_an_zfzb, w.t4_bgk, "qt_tabwidget_tabbar t4_an_dr", "t4_an_dc t4_an_qzb"},
+    };
+    for (const auto& [tile, table, forward, backward] : pages) {
+        open(tile);
+        ASSERT_GT(table->model()->rowCount(), 0) << table->objectName().toStdString();
+        EXPECT_EQ(focus_path(table, Qt::Key_Tab, 2), forward);
+        EXPECT_EQ(focus_path(table, Qt::Key_Backtab, 2), backward);
+    }
+}
+
 TEST_F(Shell, ReturnLeavesAComboBoxAsItReads)
 {
     store_template(template_table("支票"));
