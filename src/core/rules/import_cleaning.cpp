@@ -132,7 +132,13 @@ CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types)
 CleanedBankRows clean_bank_rows(const Table& imported)
 {
     const Mask unnamed = imported.equal_to({"单位名称"}, {Null()});
-    CleanedBankRows result = {imported.filter(~unnamed), unnamed.count(), {}};
+    Mask with_separator(imported.row_count(), false);
+    for (const QString& column : imported.column_names())
+        with_separator |= imported.matching(column, R"(\|)");
+    with_separator &= ~unnamed;
+    Mask kept = ~unnamed;
+    kept &= ~with_separator;
+    CleanedBankRows result = {imported.filter(kept), unnamed.count(), with_separator.count(), {}};
 
     const Table repeated = result.rows.filter(result.rows.repeated());
     for (int row = 0; row < repeated.row_count(); ++row) {

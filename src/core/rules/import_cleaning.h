@@ -23,7 +23,8 @@ CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types);
 
 struct CleanedBankRows {
     Table rows;
-    int unnamed; ///< rows left out for having no 单位名称
+    int unnamed;        ///< rows left out for having no 单位名称
+    int with_separator; ///< rows left out for a "|" in a part, which would split it on the records page
     /// Every copy of each row that the workbook holds more than once, as its cells joined by "|".
     QStringList repeated;
 };

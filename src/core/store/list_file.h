@@ -4,6 +4,13 @@
 
 // Files of text columns without an ID, whose rows are known by their content: the drawer, payer, payee and
 // font lists and the coordinate templates. Every change starts from the file as it is now.
+//
+// A list knows one empty part. Files written before kept some as empty texts, beside the same rows with
+// nulls, so every match here takes the two for one, and what is written holds a null.
+
+/// The list with the empty texts in these columns made null.
+Table blanks_as_null(const Table& list, const QStringList& columns);
+Row blanks_as_null(Row row);
 
 /// A table without columns if the file is missing.
 Table read_or_empty(const QString& path);
@@ -24,6 +31,6 @@ Table merge_into_list(const QString& path, const Table& rows, const QStringList&
 Table replace_in_list(const QString& path, const QStringList& columns, const Row& old_values,
                       const Row& new_values);
 
-/// Every row of the list but those that equal one of `rows` as text; a null counts, and comes out, as the
-/// empty text.
+/// Every row of the list, as stored, but those that equal one of `rows` as text; a null counts as the empty
+/// text.
 Table without_rows(const Table& list, const Table& rows);

@@ -12,6 +12,16 @@ namespace {
 
 const QString NAME_REQUIRED = "『单位名称』必填！";
 
+/// "|" joins the parts of a payer or payee, so a part that held one would split into two on the records page.
+std::optional<QString> separator_refusal(const Row& entry)
+{
+    for (size_t i = 0; i < entry.size(); ++i) {
+        if (to_text(entry[i]).contains('|'))
+            return "『" + YH_XX_BT[int(i)] + "』不能含有“|”！";
+    }
+    return std::nullopt;
+}
+
 QString repeated_rows_text(const QStringList& rows)
 {
     constexpr int LISTED = 5;
@@ -99,9 +109,11 @@ void MyTamo::dj_t2_bc()
     const Row entry = bank_entry();
     if (is_null(entry.front()))
         return notice(this, NAME_REQUIRED);
+    if (const auto refusal = separator_refusal(entry))
+        return notice(this, *refusal);
 
     guarded(this, "保存数据失败：", [&] {
-        const Table stored = read_list(chosen_bank_file(), YH_XX_BT_SCHEMA);
+        const Table stored = blanks_as_null(read_list(chosen_bank_file(), YH_XX_BT_SCHEMA), YH_XX_BT);
         if (_t2_check_duplicate(stored, entry, YH_XX_BT))
             return notice(this, "重复录入，请修改后重新保存！");
 
@@ -116,6 +128,8 @@ void MyTamo::dj_t2_xg()
     const Row entry = bank_entry();
     if (is_null(entry.front()))
         return notice(this, NAME_REQUIRED);
+    if (const auto refusal = separator_refusal(entry))
+        return notice(this, *refusal);
     _update_selected_row(t2_bgk, *t2_model, chosen_bank_file(), YH_XX_BT, entry);
     // Changed or not, the page then shows the list as stored, and no longer a query's rows.
     _t2_refresh_cache();
@@ -136,11 +150,13 @@ void MyTamo::dj_t2_dr()
         if (sheet.header != YH_XX_BT)
             return report_wrong_header(YH_XX_BT);
 
-        const auto [rows, unnamed, repeated] = clean_bank_rows(sheet.table(YH_XX_BT));
+        const auto [rows, unnamed, with_separator, repeated] = clean_bank_rows(sheet.table(YH_XX_BT));
         if (unnamed > 0)
             warn(this, "警告", QString("发现 %1 行\"单位名称\"为空，已忽略").arg(unnamed));
+        if (with_separator > 0)
+            warn(this, "警告", QString("发现 %1 行含有\"|\"，已忽略").arg(with_separator));
         if (rows.empty())
-            return notice(this, "无有效数据（单位名称均为空）");
+            return notice(this, with_separator > 0 ? "无有效数据可导入！" : "无有效数据（单位名称均为空）");
         if (!repeated.isEmpty())
             warn(this, "重复数据", repeated_rows_text(repeated));
 

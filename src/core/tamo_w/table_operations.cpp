@@ -190,17 +190,19 @@ std::optional<Table> MyTamo::_update_selected_row(QTableView* view, MyModel& mod
     Row old_values;
     for (const QString& column : columns)
         old_values.push_back(field(selected, column));
+    old_values = blanks_as_null(old_values);
 
     return guarded(this, "修改失败：", [&]() -> std::optional<Table> {
         const Table stored = read_feather(file_path);
         if (stored.empty())
             return refuse("文件为空，无法修改");
-        const std::optional<int> target_pos = stored.equal_to(columns, old_values).first();
+        const Table matched = blanks_as_null(stored, columns);
+        const std::optional<int> target_pos = matched.equal_to(columns, old_values).first();
         if (!target_pos) {
             warn(this, "警告", "未找到匹配的原始行，可能数据已被修改，请刷新后重试");
             return std::nullopt;
         }
-        Mask duplicates = stored.equal_to(columns, new_values);
+        Mask duplicates = matched.equal_to(columns, blanks_as_null(new_values));
         duplicates.set(*target_pos, false);
         if (duplicates.any())
             return refuse("修改后的数据与已有记录重复，请重新输入！");

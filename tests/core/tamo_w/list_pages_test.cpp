@@ -40,9 +40,18 @@ TEST_F(ListPages, SavesIntoTheChosenListNewestFirst)
     enter({" 乙 ", "6222"});
     EXPECT_THAT(user.click(w.t2_an_bc), ElementsAre(info_box("重复录入，请修改后重新保存！")));
     enter({"Abc", "1", "行"}); // the stored row has an empty text where this has a null
+    EXPECT_THAT(user.click(w.t2_an_bc), ElementsAre(info_box("重复录入，请修改后重新保存！")));
+    const std::pair<QStringList, QString> separated[] = {
+        {{"甲|乙公司"}, "『单位名称』不能含有“|”！"}, {{"丙", "6222", "工|行"}, "『开户银行』不能含有“|”！"}};
+    for (const auto& [texts, refusal] : separated) {
+        enter(texts);
+        EXPECT_THAT(user.click(w.t2_an_bc), ElementsAre(info_box(refusal)));
+    }
+    enter({"Abc", "2", "行"});
     user.click_header(w.t2_bgk, 0);
     EXPECT_THAT(user.click(w.t2_an_bc), ElementsAre(success_box("数据保存成功！")));
     EXPECT_THAT(shown(w.t2_bgk), ElementsAre("Abc", "甲", "Abc", "乙"));
+    EXPECT_THAT(payees(), ElementsAre("乙|6222|∅|∅", "Abc|1|行|∅", "甲|06222|∅|9", "Abc|2|行|∅"));
 
     user.click(w.t2_dx_2);
     EXPECT_EQ(w.t2_kk_dwmc->text(), "");
@@ -78,10 +87,20 @@ TEST_F(ListPages, ModifiesTheRowThatTheUserSeesAndThenShowsTheStoredList)
     EXPECT_EQ(w.t2_kk_dwmc->text(), "丁");
 
     user.click_cell(w.t2_bgk, 0);
+    enter({"丁", "", "新|行"});
+    EXPECT_THAT(user.click(w.t2_an_xg), ElementsAre(info_box("『开户银行』不能含有“|”！")));
     enter({"丁", "", "新行"});
     EXPECT_THAT(user.answering(QMessageBox::Yes).click(w.t2_an_xg),
                 ElementsAre(CONFIRM_CHANGE, success_box("数据修改成功！")));
-    EXPECT_THAT(payees(), ElementsAre("乙|6222|∅|∅", "Abc|1|行|", "丁|∅|新行|∅"));
+    EXPECT_THAT(payees(), ElementsAre("乙|6222|∅|∅", "Abc|1|行|∅", "丁|∅|新行|∅"));
+
+    // The stored row has an empty text where the entry has a null.
+    user.click_cell(w.t2_bgk, 1);
+    write_feather(SK_DW_FILE, text_table(YH_XX_BT, {"乙|6222|∅|∅", "Abc|1|行|", "丁|∅|新行|∅"}));
+    enter({"Abc", "1", "总行"});
+    EXPECT_THAT(user.answering(QMessageBox::Yes).click(w.t2_an_xg),
+                ElementsAre(CONFIRM_CHANGE, success_box("数据修改成功！")));
+    EXPECT_THAT(payees(), ElementsAre("乙|6222|∅|∅", "Abc|1|总行|∅", "丁|∅|新行|∅"));
     EXPECT_THAT(shown(w.t2_bgk), ElementsAre("丁", "Abc", "乙"));
 
     user.click_cell(w.t2_bgk, 0);
@@ -118,12 +137,17 @@ TEST_F(ListPages, AnImportReportsWhatItLeavesOutAndMerges)
     EXPECT_THAT(user.choosing(workbook("[" + HEADER + " + ['多'], [1]]")).click(w.t2_an_dr),
                 ElementsAre(info_box("导入模板错误！表头及顺序如下：\n单位名称|银行账号|开户银行|银行行号")));
     EXPECT_THAT(
-        user.choosing(workbook("[" + HEADER + ", [None, 1]] + 7 * [['丁', None, '行']]")).click(w.t2_an_dr),
+        user.choosing(
+                workbook("[" + HEADER
+                         + ", [None, 1], ['甲|乙公司', 1], ['甲', 6222, '工|行'], ['Abc', '1', '行', '']]"
+                           " + 7 * [['丁', None, '行']]"))
+            .click(w.t2_an_dr),
         ElementsAre(warning_box("发现 1 行\"单位名称\"为空，已忽略", "警告"),
+                    warning_box("发现 2 行含有\"|\"，已忽略", "警告"),
                     warning_box("发现完全重复的行（将保留最后出现的一条）：\n"
                                     + QString("丁|行\n").repeated(5) + "...还有 2 行重复",
                                 "重复数据"),
-                    success_box("成功导入 1 条数据！")));
+                    success_box("成功导入 2 条数据！")));
 
     run_python("import xlwt; book = xlwt.Workbook(); sheet = book.add_sheet('s')\n"
                "for r, row in enumerate(["
@@ -137,7 +161,7 @@ TEST_F(ListPages, AnImportReportsWhatItLeavesOutAndMerges)
         }
     };
     user.choosing("旧.xls").click(w.t2_an_dr);
-    EXPECT_THAT(payees(), ElementsAre("Abc|1|行|", "甲|06222|∅|9", "丁|∅|行|∅", "乙|6222|∅|∅"));
+    EXPECT_THAT(payees(), ElementsAre("甲|06222|∅|9", "Abc|1|行|∅", "丁|∅|行|∅", "乙|6222|∅|∅"));
 }
 
 TEST_F(ListPages, ADamagedListShowsAsEmptyAndIsNeverWrittenOver)
@@ -188,7 +212,7 @@ TEST_F(ListPages, APayeeSavedWithARecordCanBePruned)
     open(w.t0_an_sjlr);
     EXPECT_EQ(w.t1_kk_skdw->itemText(1), "甲|06222||9");
     Bill bill = sample_bill();
-    bill.payee = "乙|6222"; // stored with empty texts, beside the row with nulls
+    bill.payee = "丙|6222";
     enter_bill(user, w, bill);
     user.click(w.t1_an_bc);
 
@@ -203,11 +227,37 @@ TEST_F(ListPages, APayeeSavedWithARecordCanBePruned)
     user.type(w.t3_kk, "622");
     user.click(w.t3_an_cx);
     user.click_header(w.t3_bgk, 0);
-    ASSERT_THAT(shown(w.t3_bgk), ElementsAre("甲", "乙", "乙"));
+    ASSERT_THAT(shown(w.t3_bgk), ElementsAre("丙", "甲", "乙"));
     user.click_cell(w.t3_bgk, 2);
     EXPECT_THAT(user.answering(QMessageBox::Yes).click(w.t3_an_sc),
                 ElementsAre(delete_question(1), success_box("已删除 1 条数据！")));
-    EXPECT_THAT(payees(), ElementsAre("Abc|1|行|", "甲|06222||9"));
-    EXPECT_THAT(shown(w.t3_bgk), ElementsAre("甲", "Abc"));
-    EXPECT_EQ(w.ztl->text(), " 共 2 条记录");
+    // What is kept is kept as stored, so that the same workbook imported again adds nothing.
+    EXPECT_THAT(payees(), ElementsAre("Abc|1|行|", "甲|06222|∅|9", "丙|6222|∅|∅"));
+    EXPECT_THAT(shown(w.t3_bgk), ElementsAre("丙", "甲", "Abc"));
+    EXPECT_EQ(w.ztl->text(), " 共 3 条记录");
+}
+
+TEST_F(ListPages, AUnitIsOneRowAndOneItemWhetherItsEmptyPartsAreTypedOrStored)
+{
+    write_feather(FK_DW_FILE, text_table(YH_XX_BT, {"乙|6222|∅|∅", "乙|6222||"}));
+    open(w.t0_an_yhxx);
+    enter({"丙", "1", "行"});
+    user.click(w.t2_an_bc);
+
+    store_template(template_table(SAMPLE_TYPE));
+    open(w.t0_an_sjlr);
+    Bill bill = sample_bill();
+    bill.payee = "丙|1|行";
+    bill.payer = "乙|6222";
+    enter_bill(user, w, bill);
+    EXPECT_THAT(user.click(w.t1_an_bc), ElementsAre(success_box("数据保存成功！")));
+    EXPECT_THAT(payees(), ElementsAre("乙|6222|∅|∅", "Abc|1|行|∅", "甲|06222|∅|9", "丙|1|行|∅"));
+    EXPECT_THAT(lines(read_feather(FK_DW_FILE)), ElementsAre("乙|6222|∅|∅", "乙|6222||"));
+    const std::pair<QComboBox*, QString> boxes[] = {{w.t1_kk_skdw, bill.payee}, {w.t1_kk_fkdw, bill.payer}};
+    for (const auto& [box, unit] : boxes) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items += box->itemText(i);
+        EXPECT_EQ(items.count(unit), 1) << items.join(' ').toStdString();
+    }
 }
