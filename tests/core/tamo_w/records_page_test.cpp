@@ -70,7 +70,7 @@ TEST_F(RecordsPage, TheFirstRecordOfAnEmptyRegister)
     EXPECT_EQ(w.t1_bgk->columnWidth(5), 250);
     EXPECT_EQ(w.ztl->text(), " 共 1 条记录");
     EXPECT_THAT(read_feather(FK_DW_FILE).texts("银行行号"), ElementsAre("2|多"));
-    EXPECT_THAT(lines(read_feather(SK_DW_FILE)), ElementsAre("乙|||"));
+    EXPECT_THAT(lines(read_feather(SK_DW_FILE)), ElementsAre("乙|∅|∅|∅"));
     EXPECT_TRUE(read_feather(CP_DW_FILE).empty());
 }
 
