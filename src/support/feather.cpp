@@ -24,6 +24,15 @@ std::shared_ptr<arrow::DataType> plain_layout(const std::shared_ptr<arrow::DataT
         return arrow::utf8();
     case arrow::Type::DATE64:
         return arrow::date32();
+    // Other writers store small numbers and IDs in narrower integers, which are the same values.
+    case arrow::Type::INT8:
+    case arrow::Type::INT16:
+    case arrow::Type::INT32:
+    case arrow::Type::UINT8:
+    case arrow::Type::UINT16:
+    case arrow::Type::UINT32:
+    case arrow::Type::UINT64:
+        return arrow::int64();
     case arrow::Type::DICTIONARY:
         return plain_layout(static_cast<const arrow::DictionaryType&>(*type).value_type());
     default:
@@ -31,14 +40,18 @@ std::shared_ptr<arrow::DataType> plain_layout(const std::shared_ptr<arrow::DataT
     }
 }
 
-std::shared_ptr<arrow::Array> plain_array(const arrow::ChunkedArray& column)
+std::shared_ptr<arrow::Array> plain_array(const QString& name, const arrow::ChunkedArray& column)
 {
     const auto type = plain_layout(column.type());
     arrow::ArrayVector chunks = column.chunks();
     for (auto& chunk : chunks) {
         if (!chunk->type()->Equals(type)) {
             load_kernels();
-            chunk = unwrap(arrow::compute::Cast(*chunk, type));
+            // A safe cast, which refuses an unsigned value above the signed range instead of wrapping it.
+            auto cast = arrow::compute::Cast(*chunk, type);
+            if (!cast.ok() && type->id() == arrow::Type::INT64)
+                throw Error("列“" + name + "”的数值超出 64 位整数的范围");
+            chunk = unwrap(std::move(cast));
         }
     }
     if (chunks.empty())
@@ -77,7 +90,7 @@ Table read_table(const QString& path, const std::optional<QString>& only_column)
         const std::string& name = table->field(i)->name();
         if (table->schema()->GetFieldIndex(name) != i || QString::fromStdString(name).toStdString() != name)
             throw Error("列名重复或无效");
-        columns.push_back(plain_array(*table->column(i)));
+        columns.push_back(plain_array(QString::fromStdString(name), *table->column(i)));
         fields.push_back(arrow::field(name, columns.back()->type()));
     }
     return Table(arrow::RecordBatch::Make(arrow::schema(fields), columns.empty() ? 0 : rows, columns));

@@ -82,6 +82,24 @@ for name, column in {"string": pa.array(texts), "large": pa.array(texts, pa.larg
     EXPECT_EQ(Table::concat(tables), text_table({"名"}, expected));
 }
 
+TEST_F(Feather, NarrowIntegersReadAsTheSame64BitValues)
+{
+    run_python(R"(
+import pyarrow as pa, pyarrow.feather
+types = ["int8", "int16", "int32", "uint8", "uint16", "uint32", "uint64"]
+pa.feather.write_feather(pa.table({t: pa.array([None, 0, 100], t) for t in types}), "narrow")
+high = {"int32": [-2**31, 2**31 - 1], "uint32": [0, 2**32 - 1], "uint64": [0, 2**63 - 1]}
+pa.feather.write_feather(pa.table({t: pa.array(v, t) for t, v in high.items()}), "high")
+pa.feather.write_feather(pa.table({"ID": pa.array([1, 2**63], "uint64")}), "beyond"))");
+    const Table narrow = read_feather("narrow");
+    for (const Column& column : narrow.schema())
+        EXPECT_EQ(column.type, ColumnType::Integer) << column.name.toStdString();
+    EXPECT_EQ(to_texts(narrow.row(2)).join(" "), "100 100 100 100 100 100 100");
+    EXPECT_THAT(lines(read_feather("high")),
+                ElementsAre("-2147483648|0|0", "2147483647|4294967295|9223372036854775807"));
+    EXPECT_THAT(failure_of([] { read_feather("beyond"); }), AllOf(Has("beyond"), Has("列“ID”的数值超出")));
+}
+
 TEST_F(Feather, AFailedWriteLeavesTheFileAndNothingElse)
 {
     store_year(2024, {1});

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/store/list_file.h"
 #include "support/atomic_file.h"
+#include "support/console.h"
 #include "support/error.h"
 #include "support/feather.h"
 #include "support/text.h"
@@ -29,6 +30,19 @@ Table stored_year(const DataManager& store, int year)
 void show_on_top(DataManager& store, const Table& records)
 {
     store.insert_row(store._align_columns(records));
+}
+
+/// Once a year file is written the change has happened, and a failure to add it to the shown records must
+/// not report it as undone: the shown records are then read again from the files.
+template <typename Action>
+void show_written(DataManager& store, Action bring_in_step)
+{
+    try {
+        bring_in_step();
+    } catch (const std::exception& error) {
+        print_line(error_text(error), stderr);
+        store.reload_data();
+    }
 }
 
 bool is_stored_anywhere(const DataManager& store, qint64 id)
@@ -119,7 +133,7 @@ bool save_bill(DataManager& store, const Bill& bill)
         return false;
     const Table record = bill.with_id(IDGenerator(store.data_dir).generate());
     store.write_year(bill.date.year(), stored.appended_by_name(record));
-    show_on_top(store, record);
+    show_written(store, [&] { show_on_top(store, record); });
     return true;
 }
 
@@ -156,9 +170,11 @@ bool modify_bill(DataManager& store, const Table& original, const Bill& bill)
         throw;
     }
 
-    const Table others = without_ids(store.current_df, {id});
-    store.current_df =
-        others.empty() ? store._align_columns(record) : store._align_columns(record).appended(others);
+    show_written(store, [&] {
+        const Table others = without_ids(store.current_df, {id});
+        store.current_df =
+            others.empty() ? store._align_columns(record) : store._align_columns(record).appended(others);
+    });
     return true;
 }
 

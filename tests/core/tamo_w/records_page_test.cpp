@@ -325,3 +325,53 @@ TEST_F(RecordsPage, TheSelectionStaysWithItsBillThroughTheSortCycle)
     EXPECT_THAT(press(w.t1_an_sc), ElementsAre(delete_question(1), success_box("已删除 1 条数据！")));
     EXPECT_THAT(stored_ids(year), testing::UnorderedElementsAre(1, 3));
 }
+
+TEST_F(RecordsPage, AYearOfNarrowerIntegersTakesNewAndChangedBills)
+{
+    store_year(year, {1, 2});
+    store_year(2020, {50});
+    run_python("import pyarrow.feather as f, sys\ntable = f.read_table(sys.argv[1])\n"
+               "table = table.set_column(0, 'ID', table['ID'].cast('int32'))\n"
+               "table = table.set_column(4, '金额', table['金额'].cast('uint32'))\n"
+               "f.write_feather(table, sys.argv[1], compression='uncompressed')",
+               {year_path(year)});
+    open(w.t0_an_sjlr);
+    const Bill bill = sample_bill(7);
+    EXPECT_THAT(save(bill), ElementsAre(success_box("数据保存成功！")));
+    EXPECT_THAT(save(bill), ElementsAre(info_box("重复录入，请修改后重新保存！")));
+    EXPECT_THAT(stored_ids(year), ElementsAre(1, 2, 51));
+
+    user.click_cell(w.t1_bgk, 1);
+    user.type(w.t1_kk_je, "22");
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(success_box("数据已修改！")));
+    const Table stored = read_feather(year_path(year));
+    EXPECT_THAT(lines(stored.filter(stored.is_in("ID", {2})).select({"ID", "金额"})), ElementsAre("2|2200"));
+
+    user.click(w.t1_an_yckj);
+    EXPECT_EQ(query([&] {
+                  w.t1_kk_rq->setDate({year, 12, 31});
+                  w.t1_kk_rq1->setDate({2020, 1, 1});
+              }),
+              "51 50 2 1");
+}
+
+TEST_F(RecordsPage, ABillWrittenToItsYearIsNeverReportedAsFailed)
+{
+    // The shown year holds a column of numbers where a record has text, which no table joins.
+    store_year(year, {1});
+    run_python("import pyarrow as pa, pyarrow.feather as f, sys\ntable = f.read_table(sys.argv[1])\n"
+               "table = table.set_column(7, '用途', pa.array([5]))\n"
+               "f.write_feather(table, sys.argv[1], compression='uncompressed')",
+               {year_path(year)});
+    open(w.t0_an_sjlr);
+    Bill bill = sample_bill(7);
+    bill.date = {year, 1, 2};
+    EXPECT_THAT(user.click((enter_bill(user, w, bill), w.t1_an_bc)),
+                ElementsAre(success_box("数据保存成功！")));
+    EXPECT_THAT(stored_ids(year), ElementsAre(1, 2));
+
+    user.click_cell(w.t1_bgk, 0);
+    user.type(w.t1_kk_bz, "改");
+    EXPECT_THAT(user.click(w.t1_an_xg), ElementsAre(success_box("数据已修改！")));
+    EXPECT_THAT(read_feather(year_path(year)).texts("备注"), ElementsAre(sample_bill(1).remark, "改"));
+}
