@@ -11,11 +11,59 @@
 
 namespace {
 
-/// With a minus or a dash of any width, or in the brackets that accountants use.
-bool is_negative(const QString& amount)
+/// The number of a text in exponent notation, written out: "1.5E+3" gives "1500". Nothing if it is too large
+/// for an amount anyway.
+std::optional<QString> without_exponent(const QString& number)
 {
-    static const QRegularExpression marks(R"([\p{Pd}−负]|[(（][^)）0-9]*[0-9][0-9,. ]*元?[)）])");
-    return amount.contains(marks);
+    const qsizetype e = number.indexOf('e', 0, Qt::CaseInsensitive);
+    if (e < 0)
+        return number;
+    bool is_short = false;
+    const int exponent = number.mid(e + 1).toInt(&is_short);
+    constexpr int LONGEST = 400; // far beyond the digits of any amount, and of any fraction that rounds
+    if (!is_short || exponent > LONGEST)
+        return std::nullopt;
+
+    const QString mantissa = number.left(e);
+    QString digits = QString(mantissa).remove('.');
+    const qsizetype point =
+        (mantissa.contains('.') ? mantissa.indexOf('.') : mantissa.size()) + std::max(exponent, -LONGEST);
+    if (point <= 0)
+        return "0." + QString(int(-point), '0') + digits;
+    if (point >= digits.size())
+        return digits + QString(int(point - digits.size()), '0');
+    return digits.insert(int(point), '.');
+}
+
+/// The amount that the whole text gives, in yuan as plain decimal text. Blanks and thousands separators
+/// anywhere, a currency before the number (RMB and CNY also after it) and a closing 元, 元整 or 整 are passed
+/// over; anything else, such as a minus, 万 or 角, makes it no amount. Digits and points that make no number
+/// are an Error.
+std::optional<QString> amount_text(const QString& cell)
+{
+    const QString digits = with_ascii_digits(cell);
+    QString text;
+    for (int i = 0; i < digits.size(); ++i) {
+        const QChar c = digits[i];
+        // A Chinese input method types the point in full width; dropping it would make 1。50 into 150.
+        if (c == u'．' || (c == u'。' && i + 1 < digits.size() && digits[i + 1].isDigit()))
+            text += '.';
+        else if (!c.isSpace() && c != ',' && c != u'，')
+            text += c;
+    }
+
+    static const QRegularExpression whole(
+        R"(^(?:¥|￥|人民币|RMB|CNY)?([0-9.]*(?:e[+-]?[0-9]+)?)(?:RMB|CNY)?(?:元整|元|整)?$)",
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = whole.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString number = match.captured(1);
+    if (number.count('.') > 1)
+        throw Error("金额“" + cell.trimmed() + "”不是数字");
+    static const QRegularExpression decimal(R"(^(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:e[+-]?[0-9]+)?$)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    return decimal.match(number).hasMatch() ? without_exponent(number) : std::nullopt;
 }
 
 /// Takes a cleaned row. Nothing if it is valid.
@@ -68,21 +116,10 @@ Value clean_date(const Value& cell)
 
 Value clean_amount(const Value& cell)
 {
-    const QString text = with_ascii_digits(to_text(cell).trimmed());
-    QString number;
-    for (int i = 0; i < text.size(); ++i) {
-        // A Chinese input method types the point in full width; dropping it would make 1。50 into 150.
-        const bool wide_point =
-            (text[i] == u'．' || text[i] == u'。') && i + 1 < text.size() && text[i + 1].isDigit();
-        if (text[i].isDigit() || text[i] == u'.' || wide_point)
-            number += wide_point ? QChar('.') : text[i];
-    }
-    const bool is_formula_error = text.startsWith('#'); // "#DIV/0!" is not the amount 0
-    if (number.isEmpty() || number == u'.' || (number != text && (is_negative(text) || is_formula_error)))
+    const std::optional<QString> amount = amount_text(to_text(cell));
+    if (!amount)
         return {};
-    if (number.count('.') > 1)
-        throw Error("金额“" + text + "”不是数字");
-
+    const QString& number = *amount;
     const std::optional<qint64> fen = parse_yuan(number);
     if (!fen)
         return {};

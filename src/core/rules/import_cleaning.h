@@ -9,8 +9,9 @@ Value clean_str(const Value& cell);
 /// holds no date.
 Value clean_date(const Value& cell);
 
-/// Reads yuan into fen, passing over currency signs and separators. Null if the cell holds no digit, or an
-/// amount that is negative or too large. Digits and points that make no number are an Error.
+/// Reads yuan into fen when the whole cell is one amount, written plainly or with an exponent. Null if it
+/// holds anything else, or an amount that is negative or too large. Digits and points that make no number
+/// are an Error.
 Value clean_amount(const Value& cell);
 
 struct CleanedBills {
