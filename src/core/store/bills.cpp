@@ -70,6 +70,14 @@ void require_unchanged(const Table& stored, const Table& known)
         throw Error(OUT_OF_DATE);
 }
 
+/// Those of the IDs that the table holds.
+std::vector<qint64> held_ids(const Table& table, const std::vector<qint64>& ids)
+{
+    if (table.empty() || !table.has_column("ID"))
+        return {};
+    return table.filter(table.is_in("ID", ids)).integers("ID");
+}
+
 /// Undoes a write of `year`. If that fails too the record stands in two years, which loses nothing.
 void take_back(DataManager& store, int year, const std::optional<Table>& before)
 {
@@ -178,11 +186,29 @@ bool modify_bill(DataManager& store, const Table& original, const Bill& bill)
     return true;
 }
 
-bool delete_bills(DataManager& store, const Table& records)
+std::optional<int> delete_bills(DataManager& store, const Table& records)
 {
-    for (const DataManager::CachedYear& cached : store.all_data)
-        require_unchanged(cached.table, records);
-    return store.delete_by_ids(records.integers("ID"));
+    const std::vector<qint64> ids = records.integers("ID");
+    std::set<qint64> stored;
+    std::vector<int> years;
+    std::ranges::transform(store.all_data, std::back_inserter(years), &DataManager::CachedYear::year);
+    for (const int year : years) {
+        const bool held_some = !held_ids(store.load_year_data(year), ids).empty();
+        const DataManager::CachedYear& now = store.year_as_stored(year);
+        // A year that has become unreadable is in the way only if it held one of the records.
+        if (now.failure && held_some)
+            throw Error(*now.failure);
+        require_unchanged(now.table, records);
+        std::ranges::copy(held_ids(now.table, ids), std::inserter(stored, stored.end()));
+    }
+    // Moved to a year that is not shown, by another running copy.
+    for (const qint64 id : ids) {
+        if (!stored.contains(id) && is_stored_anywhere(store, id))
+            throw Error(OUT_OF_DATE);
+    }
+    if (!store.delete_by_ids(ids))
+        return std::nullopt;
+    return int(stored.size());
 }
 
 int import_bills(DataManager& store, const Table& rows)

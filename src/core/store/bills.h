@@ -34,9 +34,10 @@ bool save_bill(DataManager& store, const Bill& bill);
 /// stays in its year and would duplicate another record there.
 bool modify_bill(DataManager& store, const Table& original, const Bill& bill);
 
-/// False if the store refuses or fails. Here and in modify_bill it is an Error if a record's ID has come to
-/// stand for another bill since it was shown.
-bool delete_bills(DataManager& store, const Table& records);
+/// Deletes the records from the files as they are now, and gives how many of them were still stored there.
+/// Nothing if the store refuses or fails. Here and in modify_bill it is an Error if a record's ID has come to
+/// stand for another bill since it was shown, or if the bill has moved to a year that is not shown.
+std::optional<int> delete_bills(DataManager& store, const Table& records);
 
 /// Stores the rows (of BILL_FIELDS) that their year does not hold yet, and returns how many these were.
 int import_bills(DataManager& store, const Table& rows);

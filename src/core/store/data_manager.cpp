@@ -137,7 +137,7 @@ Table DataManager::_join_years(const std::vector<int>& years, std::vector<int>& 
     std::vector<Table> tables;
     QStringList files;
     for (const int year : years) {
-        const CachedYear& cached = _cached(year);
+        const CachedYear& cached = year_as_stored(year);
         if (cached.failure)
             load_failures += *cached.failure;
         // "data_2024" and "data_02024" both list the year, and its records must not come twice.
@@ -205,11 +205,16 @@ void DataManager::_cache(CachedYear entry)
         all_data.push_back(std::move(entry));
 }
 
-Table DataManager::_year_to_rewrite(int year)
+const DataManager::CachedYear& DataManager::year_as_stored(int year)
 {
     if (_cached(year).failure || _cached(year).stamp != platform::file_stamp(year_file(data_dir, year)))
         reload_year_data(year);
-    const CachedYear& cached = _cached(year);
+    return _cached(year);
+}
+
+Table DataManager::_year_to_rewrite(int year)
+{
+    const CachedYear& cached = year_as_stored(year);
     if (cached.failure)
         throw Error(*cached.failure);
     return cached.table;

@@ -62,6 +62,10 @@ public:
     Table current_df;                    ///< the shown records
     std::optional<QString> current_year; ///< says what range they cover
     std::vector<CachedYear> all_data;    ///< in the order in which the years came in
+    /// The year as its file holds it now, even if another running copy has changed it: from the cache only
+    /// while the file is unchanged.
+    const CachedYear& year_as_stored(int year);
+
     /// The standard columns: those of the first year with rows, and any record column that it lacks.
     QStringList column_names;
     Schema column_types;

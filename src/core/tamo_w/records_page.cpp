@@ -210,14 +210,16 @@ void MyTamo::dj_t1_sc()
         return;
 
     const int shown_before = t1_data_manager->get_total_rows();
-    const bool deleted = delete_bills(*t1_data_manager, t1_model->table().filter(selected));
+    const std::optional<int> deleted = delete_bills(*t1_data_manager, t1_model->table().filter(selected));
     // Also after a failure, if it came in a later year than the first.
     if (deleted || t1_data_manager->get_total_rows() != shown_before)
         show_records(t1_data_manager->current_df);
-    if (deleted)
-        success(this, QString("已删除 %1 条数据！").arg(selected.count()));
-    else
+    if (!deleted)
         warn(this, "失败", "删除操作失败，请检查日志。");
+    else if (*deleted == 0)
+        notice(this, "选中的数据已不在文件中，未删除任何数据。");
+    else
+        success(this, QString("已删除 %1 条数据！").arg(*deleted));
 }
 
 void MyTamo::dj_t1_cx()

@@ -52,13 +52,13 @@ TEST_F(Store, LoadsRangesHighestIdFirst)
         EXPECT_THROW(store.load_data(bound), Error) << bound.toStdString();
 }
 
-TEST_F(Store, ReadsAYearOnceUntilItIsReloaded)
+TEST_F(Store, ReadsAYearAgainOnceItsFileHasChanged)
 {
     store.load_data(2023);
-    store_year(2023, {9});
-    EXPECT_THAT(store.load_data(2023).integers("ID"), ElementsAre(4, 1));
-    store.reload_year_data(2023);
+    store_year(2023, {9}); // as another running copy would
     EXPECT_THAT(store.load_data(2023).integers("ID"), ElementsAre(9));
+    remove_path(year_path(2023));
+    EXPECT_TRUE(store.load_data(2023).empty());
 }
 
 TEST_F(Store, NamesWhatALoadPassedOver)
@@ -108,9 +108,11 @@ TEST_F(Store, AFailedDeleteChangesNothing)
     }
     write_file(year_path(2024), "damaged");
     EXPECT_EQ(store.current_df, before);
-    EXPECT_EQ(store.load_data(), before);
     EXPECT_FALSE(store.delete_by_ids({2}));
     EXPECT_EQ(read_file(year_path(2024)), "damaged");
+    EXPECT_EQ(store.load_data(),
+              before.filter(before.between("日期", QDate(2023, 1, 1), QDate(2023, 12, 31))));
+    EXPECT_THAT(store.load_failures, ElementsAre(Has("data_2024.feather")));
 }
 
 TEST_F(Store, AddsARecordToTheYearOfItsDate)

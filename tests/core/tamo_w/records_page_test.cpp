@@ -375,3 +375,52 @@ TEST_F(RecordsPage, ABillWrittenToItsYearIsNeverReportedAsFailed)
     EXPECT_THAT(user.click(w.t1_an_xg), ElementsAre(success_box("数据已修改！")));
     EXPECT_THAT(read_feather(year_path(year)).texts("备注"), ElementsAre(sample_bill(1).remark, "改"));
 }
+
+TEST_F(RecordsPage, AnotherCopysWritesAreShownAndNeverDeletedUnseen)
+{
+    // As another running copy writes, a while after the last write.
+    int seconds = 0;
+    const auto write_as_other_copy = [&](int in_year, const Table& table) {
+        write_feather(year_path(in_year), table);
+        QFile file(year_path(in_year));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(++seconds), QFileDevice::FileModificationTime);
+    };
+    const QDate day(year, 6, 15);
+    store_year(year, {1, 2, 3});
+    open(w.t0_an_sjlr);
+    const auto shown_now = [&] { return query([&] { w.t1_kk_rq->setDate(day); }); };
+
+    write_as_other_copy(year, records(day, {1, 2, 4}));
+    EXPECT_EQ(shown_now(), "4 2 1");
+    press(w.t1_an_cx);
+    EXPECT_EQ(shown(w.t1_bgk).join(' '), "4 2 1");
+
+    const Table changed = records(day, {1, 2, 4}).with_value(1, "金额", qint64(2200));
+    write_as_other_copy(year, changed);
+    const QString out_of_date = error_box("所选记录与文件中同一 ID 的记录不一致，请重新查询后再试。");
+    user.click_cell(w.t1_bgk, 1);
+    user.answering(QMessageBox::Yes);
+    EXPECT_THAT(user.click(w.t1_an_sc), ElementsAre(delete_question(1), out_of_date));
+    EXPECT_EQ(read_feather(year_path(year)), changed);
+
+    write_as_other_copy(year, records(day, {1, 4}));
+    write_as_other_copy(2025, records({2025, 1, 1}, {2}));
+    user.answering(QMessageBox::Yes);
+    EXPECT_THAT(user.click(w.t1_an_sc), ElementsAre(delete_question(1), out_of_date));
+    EXPECT_THAT(stored_ids(2025), ElementsAre(2));
+
+    write_as_other_copy(year, records(day, {4}));
+    user.click_cell(w.t1_bgk, 0);
+    user.click_cell(w.t1_bgk, 2, 1, Qt::ControlModifier);
+    user.answering(QMessageBox::Yes);
+    EXPECT_THAT(user.click(w.t1_an_sc), ElementsAre(delete_question(2), success_box("已删除 1 条数据！")));
+    EXPECT_THAT(stored_ids(year), IsEmpty());
+
+    remove_path(year_path(2025));
+    user.click_cell(w.t1_bgk, 0);
+    user.answering(QMessageBox::Yes);
+    EXPECT_THAT(user.click(w.t1_an_sc),
+                ElementsAre(delete_question(1), info_box("选中的数据已不在文件中，未删除任何数据。")));
+    EXPECT_THAT(shown(w.t1_bgk), IsEmpty());
+}
