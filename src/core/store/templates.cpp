@@ -42,17 +42,22 @@ void store_template(const Table& row)
     write_feather(ZF_ZB_FILE, others.appended_by_name(row));
 }
 
-bool store_template_cell(const QString& bill_type, const QString& column, const QString& text)
+std::optional<TemplateCellEdit> edit_template_cell(const QString& bill_type, const QString& column,
+                                                   const QString& text)
 {
     const Table templates = read_or_empty(ZF_ZB_FILE);
     const auto row = rows_named(templates, bill_type).first();
     if (!row || !templates.has_column(column))
-        return false;
+        return std::nullopt;
     const bool renames = column == "票据名称" && text != bill_type;
     if (renames && (text.isEmpty() || rows_named(templates, text).any()))
-        return false;
-    write_feather(ZF_ZB_FILE, templates.with_value(*row, column, text));
-    return true;
+        return std::nullopt;
+    return TemplateCellEdit{templates.with_value(*row, column, text), *row};
+}
+
+void store_template_cell(const TemplateCellEdit& edit)
+{
+    write_feather(ZF_ZB_FILE, edit.templates);
 }
 
 std::optional<QString> find_bill_picture(const QString& bill_type)

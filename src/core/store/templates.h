@@ -12,9 +12,17 @@ std::optional<Record> find_template(const QString& bill_type);
 /// Stores a one-row table as the last template, in place of any of the same name.
 void store_template(const Table& row);
 
-/// False, and nothing written, if the template or the column is not there, or if the change would leave a
-/// template without a name or two with the same.
-bool store_template_cell(const QString& bill_type, const QString& column, const QString& text);
+/// The store with one cell of a template changed, not yet written.
+struct TemplateCellEdit {
+    Table templates;
+    int row; ///< the changed template's, from 0
+};
+
+/// Nothing if the template or the column is not there, or if the change would leave a template without a name
+/// or two with the same.
+std::optional<TemplateCellEdit> edit_template_cell(const QString& bill_type, const QString& column,
+                                                   const QString& text);
+void store_template_cell(const TemplateCellEdit& edit);
 
 /// The picture stored for the bill type; the newest, if there are several in different formats.
 std::optional<QString> find_bill_picture(const QString& bill_type);

@@ -65,8 +65,14 @@ void MyTamo::dj_t4_bc()
         // The store first: the table must never show a text that is not in it.
         const bool is_shown =
             t4_model && t4_model->table().equal_to({"票据名称"}, {_t4_current_row_id}).any();
-        if (!is_shown || !store_template_cell(_t4_current_row_id, _t4_current_col_name, text))
+        const std::optional<TemplateCellEdit> edit =
+            is_shown ? edit_template_cell(_t4_current_row_id, _t4_current_col_name, text) : std::nullopt;
+        if (!edit)
             return warn(this, "保存失败", "更新数据失败");
+        // A template that the import would refuse prints wrongly, or not at all.
+        if (const auto fault = _t4_validate_row_data(edit->templates.record(edit->row), edit->row))
+            return warn(this, "保存失败", *fault);
+        store_template_cell(*edit);
         if (!t4_model->update_cell_by_id(_t4_current_row_id, _t4_current_col_name, text))
             t4_bgk_load();
     });

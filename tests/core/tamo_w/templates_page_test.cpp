@@ -2,6 +2,8 @@
 #include "harness/window_test_base.h"
 #include "support/workbook.h"
 
+#include <QTest>
+
 namespace {
 
 const QString REFUSED = warning_box("更新数据失败", "保存失败");
@@ -25,6 +27,16 @@ protected:
         return user.click(w.t4_an_bc);
     }
 
+    /// Clicks into the cell edit, types over its text key by key, and presses 保存.
+    QStringList type_and_save(const QString& text)
+    {
+        user.click(w.t4_kk_cs);
+        QTest::keyClick(w.t4_kk_cs, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w.t4_kk_cs, Qt::Key_Backspace);
+        QTest::keyClicks(w.t4_kk_cs, text);
+        return user.click(w.t4_an_bc);
+    }
+
     static QStringList stored(const QString& column) { return read_feather(ZF_ZB_FILE).texts(column); }
 };
 
@@ -40,9 +52,28 @@ TEST_F(TemplatesPage, EditsTheStoredTextOfTheClickedCell)
     user.click_cell(w.t4_bgk, 2, TEMPLATE_COLUMNS.indexOf("日期"));
     EXPECT_EQ(w.t4_bq->text(), "『丙-日期』坐标参数:");
     EXPECT_EQ(w.t4_kk_cs->text(), "100,200|300,400");
-    EXPECT_THAT(save_cell("120，x"), IsEmpty());
-    EXPECT_THAT(stored("日期"), ElementsAre("100,200|300,400", "120,x", "100,200|300,400"));
-    EXPECT_EQ(shown(w.t4_bgk, {0, 4}).back(), "丙|120,x");
+    EXPECT_THAT(save_cell("120，300"), IsEmpty());
+    EXPECT_THAT(stored("日期"), ElementsAre("100,200|300,400", "120,300", "100,200|300,400"));
+    EXPECT_EQ(shown(w.t4_bgk, {0, 4}).back(), "丙|120,300");
+}
+
+TEST_F(TemplatesPage, ACellIsCheckedAsTheImportChecksARow)
+{
+    const QByteArray before = read_file(ZF_ZB_FILE);
+    user.click(w.t4_an_xg);
+    const std::tuple<QString, QString, QString> cases[] = {
+        {"分", "", "“分” 为空值，不能为空。"},
+        {"整体边距", "-50,0", "“整体边距” -50,0 格式错误，必须为“非负整数,非负整数”格式(如 0,0)。"},
+        {"金额栏数", "abc", "“金额栏数” abc 必须为正整数。"},
+        {"日期", "120,x", "“日期” 120,x 错误，格式如下：5,10或5,10,20或5,10,20,1或5,10,,1或5,10|50,50,10。"},
+    };
+    for (const auto& [column, text, fault] : cases) {
+        user.click_cell(w.t4_bgk, 1, TEMPLATE_COLUMNS.indexOf(column));
+        EXPECT_THAT(type_and_save(text), ElementsAre(warning_box("第2行“丙”：" + fault, "保存失败")))
+            << column.toStdString();
+    }
+    EXPECT_EQ(read_file(ZF_ZB_FILE), before);
+    EXPECT_THAT(shown(w.t4_bgk, {0, 1, 2, 19}), ElementsAre("乙|1|0,0|1,1", "丙|1|0,0|1,1", "甲|1|0,0|1,1"));
 }
 
 TEST_F(TemplatesPage, ACellThatIsNotStoredIsNotShown)
