@@ -170,7 +170,10 @@ void Qzb::process_image(const QString& file_path)
     guarded(this, "处理图片失败: ", [&] {
         const QDir folder(ROOT_DIR + '/' + PICTURE_FOLDER);
         make_folder(folder.path());
-        const QFileInfo stored(folder, QFileInfo(file_path).fileName());
+        // The name becomes the bill type's, which has no blank at either end.
+        const QFileInfo chosen(file_path);
+        const QString name = chosen.completeBaseName();
+        const QFileInfo stored(folder, name.trimmed() + chosen.fileName().mid(name.size()));
         tz_img_dpi_size(file_path, stored.filePath());
         load_and_display_image(stored.filePath());
 

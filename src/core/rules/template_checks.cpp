@@ -12,6 +12,17 @@ bool is_margin(const QString& text)
     return is_coordinate_string(text) && text.count(',') == 1;
 }
 
+/// Blanks at either end of a name cannot be seen, and the records page would not find the name with them.
+Table with_trimmed_names(const Table& rows)
+{
+    std::vector<Value> names;
+    for (int row = 0; row < rows.row_count(); ++row) {
+        const Value name = rows.value(row, "票据名称");
+        names.push_back(is_null(name) ? name : Value(to_text(name).trimmed()));
+    }
+    return rows.with_column({"票据名称", ColumnType::Text}, names);
+}
+
 } // namespace
 
 std::optional<QString> _t4_validate_row_data(const Record& row, int row_index)
@@ -49,8 +60,9 @@ std::optional<QString> _t4_validate_row_data(const Record& row, int row_index)
     return std::nullopt;
 }
 
-CheckedTemplates check_imported_templates(const Table& rows)
+CheckedTemplates check_imported_templates(const Table& sheet_rows)
 {
+    const Table rows = with_trimmed_names(sheet_rows);
     Mask valid(rows.row_count(), false);
     QStringList faults;
     QHash<QString, int> first_rows;

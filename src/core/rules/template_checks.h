@@ -9,8 +9,8 @@ struct CheckedTemplates {
     Table valid;
     QStringList faults;
 };
-/// Checks every row, and leaves out all the rows of a name that occurs more than once.
-CheckedTemplates check_imported_templates(const Table& rows);
+/// Trims the names, checks every row, and leaves out all the rows of a name that occurs more than once.
+CheckedTemplates check_imported_templates(const Table& sheet_rows);
 
 /// Every fault of a template made in the picker.
 QStringList picked_template_faults(const Record& row);

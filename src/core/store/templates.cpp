@@ -9,9 +9,21 @@
 
 namespace {
 
+/// A template is known by its name without the blanks at either end, which no one can see.
+Mask rows_named(const Table& templates, const QStringList& bill_types)
+{
+    Mask rows(templates.row_count(), false);
+    if (templates.empty())
+        return rows;
+    const QStringList names = templates.texts("票据名称");
+    for (int row = 0; row < rows.size(); ++row)
+        rows.set(row, bill_types.contains(names[row].trimmed()));
+    return rows;
+}
+
 Mask rows_named(const Table& templates, const QString& bill_type)
 {
-    return templates.equal_to({"票据名称"}, {bill_type});
+    return rows_named(templates, QStringList{bill_type.trimmed()});
 }
 
 } // namespace
@@ -23,6 +35,8 @@ QStringList bill_type_names()
     // The separator sorts below every character, so the keys compare syllable by syllable.
     const auto key = [](const QString& name) { return numbered_pinyin(name).join(QChar(0)).toStdString(); };
     QStringList names = read_feather(ZF_ZB_FILE).texts("票据名称");
+    for (QString& name : names)
+        name = name.trimmed();
     std::stable_sort(names.begin(), names.end(),
                      [&](const QString& a, const QString& b) { return key(a) < key(b); });
     return names;
@@ -42,6 +56,14 @@ void store_template(const Table& row)
     write_feather(ZF_ZB_FILE, others.appended_by_name(row));
 }
 
+Table store_templates(const Table& rows)
+{
+    const Table stored = read_list(ZF_ZB_FILE, rows.schema());
+    const Table merged = stored.filter(~rows_named(stored, rows.texts("票据名称"))).appended(rows);
+    write_feather(ZF_ZB_FILE, merged);
+    return merged;
+}
+
 std::optional<TemplateCellEdit> edit_template_cell(const QString& bill_type, const QString& column,
                                                    const QString& text)
 {
@@ -49,10 +71,15 @@ std::optional<TemplateCellEdit> edit_template_cell(const QString& bill_type, con
     const auto row = rows_named(templates, bill_type).first();
     if (!row || !templates.has_column(column))
         return std::nullopt;
-    const bool renames = column == "票据名称" && text != bill_type;
-    if (renames && (text.isEmpty() || rows_named(templates, text).any()))
-        return std::nullopt;
-    return TemplateCellEdit{templates.with_value(*row, column, text), *row};
+    const bool is_name = column == "票据名称";
+    const QString value = is_name ? text.trimmed() : text;
+    if (is_name) {
+        Mask others = rows_named(templates, value);
+        others.set(*row, false);
+        if (value.isEmpty() || others.any())
+            return std::nullopt;
+    }
+    return TemplateCellEdit{templates.with_value(*row, column, value), *row};
 }
 
 void store_template_cell(const TemplateCellEdit& edit)
@@ -66,6 +93,8 @@ std::optional<QString> find_bill_picture(const QString& bill_type)
     const QDir folder(ROOT_DIR + '/' + PICTURE_FOLDER);
     const auto pictures =
         folder.entryInfoList({"*.jpg", "*.jpeg", "*.png", "*.bmp"}, QDir::Files | QDir::Hidden, QDir::Time);
-    const auto found = std::ranges::find(pictures, bill_type, &QFileInfo::completeBaseName);
+    const auto found = std::ranges::find(pictures, bill_type.trimmed(), [](const QFileInfo& picture) {
+        return picture.completeBaseName().trimmed();
+    });
     return found != pictures.end() ? std::optional(found->filePath()) : std::nullopt;
 }

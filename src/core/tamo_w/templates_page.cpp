@@ -3,7 +3,6 @@
 #include "core/config.h"
 #include "core/qzb/qzb.h"
 #include "core/rules/template_checks.h"
-#include "core/store/list_file.h"
 #include "core/store/templates.h"
 #include "core/widgets/message_boxes.h"
 #include "support/feather.h"
@@ -70,10 +69,12 @@ void MyTamo::dj_t4_bc()
         if (!edit)
             return warn(this, "保存失败", "更新数据失败");
         // A template that the import would refuse prints wrongly, or not at all.
-        if (const auto fault = _t4_validate_row_data(edit->templates.record(edit->row), edit->row))
+        const Record changed = edit->templates.record(edit->row);
+        if (const auto fault = _t4_validate_row_data(changed, edit->row))
             return warn(this, "保存失败", *fault);
         store_template_cell(*edit);
-        if (!t4_model->update_cell_by_id(_t4_current_row_id, _t4_current_col_name, text))
+        if (!t4_model->update_cell_by_id(_t4_current_row_id, _t4_current_col_name,
+                                         field(changed, _t4_current_col_name)))
             t4_bgk_load();
     });
 }
@@ -113,7 +114,7 @@ void MyTamo::dj_t4_dr()
         if (valid.empty())
             return notice(this, "无有效数据导入！");
 
-        const Table merged = merge_into_list(ZF_ZB_FILE, valid, {"票据名称"});
+        const Table merged = store_templates(valid);
         t4_model = show_new_model(t4_bgk, merged, t4_alignment(merged));
         update_ztl();
         _setup_table_view(t4_bgk);

@@ -329,6 +329,18 @@ TEST_F(Printing, TheSelectionMustBeOfOneTypeWithATemplate)
     write_file(MR_SZ_FILE, "damaged");
     EXPECT_THAT(user.click(w.t1_an_dy), ElementsAre(Begins(error_box("打开打印窗口失败:\n"))));
     EXPECT_EQ(w.findChild<MyDy*>(), nullptr);
+
+    // A name stored with a blank at its end, as it could be before names were trimmed, is known without it.
+    remove_path(MR_SZ_FILE);
+    write_feather(ZF_ZB_FILE, template_table(SAMPLE_TYPE + "　"));
+    make_folder(PICTURE_FOLDER);
+    draw_sample_form(100).save(PICTURE_FOLDER + '/' + SAMPLE_TYPE + " .jpg");
+    open(w.t0_an_sjlr);
+    EXPECT_EQ(w.t1_kk_pjmc->itemText(0), SAMPLE_TYPE);
+    user.click_cell(w.t1_bgk, 1);
+    ASSERT_THAT(user.click(w.t1_an_dy), IsEmpty());
+    EXPECT_FALSE(dialog().dy_kk_img->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_THAT(start(), ElementsAre(DONE));
 }
 
 TEST_F(Printing, PrintsTheBillThatWasSelectedBeforeASort)

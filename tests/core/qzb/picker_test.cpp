@@ -107,6 +107,16 @@ TEST_F(Picker, KeepsItsWorkUntilItIsClearedOrAnotherPictureLoads)
         EXPECT_THAT(picker.image_label->cords, IsEmpty());
         user.choosing("进账单.v2.jpg").click(picker.open_btn);
         EXPECT_EQ(picker.zb_data["金额栏数"], "11");
+
+        // A bill type's name, and its picture's, has no blank at either end; one of blanks only is none.
+        draw_sample_form(100).save(" 进账单 .png");
+        user.choosing(" 进账单 .png").click(picker.open_btn);
+        EXPECT_EQ(picker.img_name, "进账单");
+        EXPECT_THAT(QDir(PICTURE_FOLDER).entryList({"*.png"}), ElementsAre("进账单.png"));
+        draw_sample_form(100).save("　.png");
+        user.choosing("　.png").click(picker.open_btn);
+        user.type(picker.input_widgets["用途"], "1,1");
+        EXPECT_THAT(user.click(picker.save_btn), ElementsAre(warning_box("无数据可保存!", "警告")));
     });
 }
 

@@ -86,12 +86,13 @@ TEST(TemplateChecks, AnImportedRowGetsItsFirstFault)
 TEST(TemplateChecks, EveryRowOfARepeatedNameIsLeftOut)
 {
     std::vector<Table> rows;
-    for (const QString name : {"A", "", "A", "B", "", "A"})
+    for (const QString name : {"A", "", "A", "B", "", "A", " C", "C　", "　", "D "})
         rows.push_back(template_table(name));
     const CheckedTemplates checked = check_imported_templates(Table::concat(rows));
-    EXPECT_EQ(checked.valid, template_table("B"));
-    EXPECT_THAT(checked.faults, ElementsAre("第2行：票据名称不能为空。", "第1行和第3行“A”重复。",
-                                            "第5行：票据名称不能为空。", "第1行和第6行“A”重复。"));
+    EXPECT_EQ(checked.valid, Table::concat({template_table("B"), template_table("D")}));
+    EXPECT_THAT(checked.faults,
+                ElementsAre("第2行：票据名称不能为空。", "第1行和第3行“A”重复。", "第5行：票据名称不能为空。",
+                            "第1行和第6行“A”重复。", "第7行和第8行“C”重复。", "第9行：票据名称不能为空。"));
 }
 
 TEST(TemplateChecks, APickedTemplateGetsEveryFault)

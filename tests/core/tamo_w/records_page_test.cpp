@@ -90,6 +90,11 @@ TEST_F(RecordsPage, SavingRefusesWhatIsIncompleteUnknownOrThereAlready)
     remove_path(ZF_ZB_FILE);
     EXPECT_THAT(save(bill), ElementsAre(info_box("无基础数据，请先设置字符坐标信息！"),
                                         info_box("      票据名称“无”不存在，\n请先设置其字符坐标信息!")));
+
+    store_template(template_table(SAMPLE_TYPE + " ")); // as a name could be stored before it was trimmed
+    bill.type = SAMPLE_TYPE;
+    bill.remark = "新";
+    EXPECT_THAT(save(bill), ElementsAre(success_box("数据保存成功！")));
 }
 
 TEST_F(RecordsPage, ModifiesTheClickedRecordWithinItsYear)

@@ -82,12 +82,14 @@ TEST_F(TemplatesPage, ACellThatIsNotStoredIsNotShown)
     user.click_cell(w.t4_bgk, 0, 0);
     EXPECT_THAT(save_cell(""), ElementsAre(REFUSED));
     EXPECT_THAT(save_cell("甲"), ElementsAre(REFUSED));
+    EXPECT_THAT(save_cell("甲 "), ElementsAre(REFUSED));
+    EXPECT_THAT(save_cell("　"), ElementsAre(REFUSED));
     {
         const FileSizeLimit limit(100);
         EXPECT_THAT(save_cell("丁"), ElementsAre(Begins(error_box("更新数据失败："))));
     }
     EXPECT_THAT(shown(w.t4_bgk), ElementsAre("乙", "丙", "甲"));
-    EXPECT_THAT(save_cell("丁"), IsEmpty());
+    EXPECT_THAT(save_cell("丁　"), IsEmpty());
     EXPECT_THAT(stored("票据名称"), ElementsAre("丁", "丙", "甲"));
 
     user.click_cell(w.t4_bgk, 0, 0);
@@ -114,7 +116,8 @@ TEST_F(TemplatesPage, AnImportReplacesByNameAndReportsTheRest)
                 ElementsAre(Begins(info_box("导入模板缺少以下字段：\n金额栏数, 出票单位, "))));
 
     std::vector<Table> rows(22, template_table(""));
-    rows.push_back(template_table("丙"));
+    rows.push_back(template_table(" 丙"));
+    store_template(template_table("丙　")); // a name as it could be stored before it was trimmed
     write_workbook("模板.xlsx", Table::concat(rows).select(TEMPLATE_COLUMNS.mid(1) << "票据名称"));
     const QStringList boxes = user.choosing("模板.xlsx").click(w.t4_an_dr);
     ASSERT_THAT(boxes,
