@@ -77,6 +77,7 @@ QLayout* Qzb::make_button_row()
     const auto add_button = [&](const QString& text, void (Qzb::*handler)()) {
         auto* button = new QPushButton(text);
         button->setStyleSheet("width: 70px;");
+        button->setAutoDefault(false); // Return ends the entry in a field, and presses nothing
         wire(button, &QPushButton::clicked, this, handler);
         btn_layout->addWidget(button);
         return button;

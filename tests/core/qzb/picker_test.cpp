@@ -96,6 +96,16 @@ TEST_F(Picker, KeepsItsWorkUntilItIsClearedOrAnotherPictureLoads)
     work_in_picker([&](Qzb& picker) {
         user.type(picker.input_widgets["金额栏数"], "8");
         pick(picker, {10, 20}, "用途");
+        // Return ends the entry in a field, and opens nothing.
+        QStringList dialogs;
+        user.on_dialog = [&](QDialog& dialog) { dialogs += dialog.windowTitle(); };
+        for (QLineEdit* input : {picker.input_widgets["金额栏数"], picker.input_widgets["用途"]}) {
+            user.click(input);
+            user.perform([&] { QTest::keyClick(input, Qt::Key_Return); });
+        }
+        user.on_dialog = {};
+        EXPECT_THAT(dialogs, IsEmpty());
+        EXPECT_TRUE(picker.isVisible());
         user.click(picker.image_label); // and cancels the choice
         EXPECT_THAT(user.choosing("坏.png").click(picker.open_btn),
                     ElementsAre(Begins(error_box("处理图片失败: 调整图片DPI和大小失败: "))));
