@@ -11,6 +11,9 @@ void prepare_display();
 /// default font the 9 points that it is on Windows.
 void set_up_fonts();
 
+/// A font asked for with the height 0 gets a cell of this many to the inch: 12 points.
+constexpr int DEFAULT_CELLS_PER_INCH = 6;
+
 /// A font sized as GDI sizes it: by the height of its character cell.
 struct CellFont {
     QFont font;

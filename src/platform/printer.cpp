@@ -28,8 +28,7 @@ constexpr bool HAS_PDF_PRINTER = true;
 constexpr char PDF_PRINTER[] = "PDF";
 constexpr char PDF_FOLDER[] = "printed";
 constexpr int PDF_RESOLUTION = 600;
-constexpr int DEFAULT_CELLS_PER_INCH = 6; // 12 points
-constexpr int MAX_COORDINATE = 1 << 27;   // as far as GDI reaches
+constexpr int MAX_COORDINATE = 1 << 27; // as far as GDI reaches
 
 [[noreturn]] void fail(const QString& reason)
 {

@@ -4,6 +4,7 @@
 #include "core/rules/coordinates.h"
 #include "core/utilities/capitals.h"
 #include "core/utilities/line_split.h"
+#include "platform/fonts.h"
 #include "support/error.h"
 #include "support/text.h"
 
@@ -20,6 +21,12 @@ const QStringList SPLIT_CANDIDATES = {"用途",     "金额",     "收款单位"
 QString field_of(const QString& column)
 {
     return column.section('_', 0, 0);
+}
+
+/// The height that the printer gives the characters, which the two lines of a split text lie apart by.
+int printed_height(int zt_zh)
+{
+    return zt_zh > 0 ? zt_zh : 100 / platform::DEFAULT_CELLS_PER_INCH; // in hundredths of an inch
 }
 
 qint64 require_number(const std::optional<qint64>& number, const QString& text)
@@ -79,7 +86,7 @@ public:
         const bool may_split = !group.value(2).isEmpty() && SPLIT_CANDIDATES.contains(field);
         const qint64 max_len = may_split ? require_number(parse_integer(group[2]), group[2]) : 0;
         const bool need_convert = group.value(3).trimmed() == "1";
-        const int half_zh = _layout.zt_zh / 2;
+        const int half_zh = printed_height(_layout.zt_zh) / 2;
 
         PrintColumn first = {name, {}};
         PrintColumn second = {name + "_L2", {}};

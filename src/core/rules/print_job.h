@@ -4,7 +4,7 @@
 
 /// What the print dialog adds to the print data. Lengths are in hundredths of an inch.
 struct PrintLayout {
-    int zt_zh;  ///< character height
+    int zt_zh;  ///< character height; 0 leaves it to the printer
     double bfb; ///< printer dots per hundredth of an inch
     int zbj;    ///< left margin
     int sbj;    ///< top margin

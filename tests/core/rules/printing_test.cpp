@@ -92,8 +92,10 @@ TEST(PrintJob, PositionsAreCutTowardZero)
     const std::vector<Texts> bill = {{{"用途", "abc"}}};
     EXPECT_THAT(job(bill, {{"用途", "150,10"}}, {16, 6.0, 10, 0}), ElementsAre("用途 960,60 abc"));
     EXPECT_THAT(job(bill, {{"用途", "45,０"}}, {16, printer_scale(144), 0, 0}), ElementsAre("用途 62,0 abc"));
-    EXPECT_THAT(job({bill[0], {}}, {{"用途", "17,5,1"}}, {17, 2.5, 0, 0}),
-                ElementsAre("用途 42,-7 ab", "用途 42,12 ", "用途_L2 42,32 c", "用途_L2 0,0 "));
+    for (const int height : {17, 0}) // 0 leaves it to the printer, which prints a sixth of an inch high
+        EXPECT_THAT(job({bill[0], {}}, {{"用途", "17,5,1"}}, {height, 2.5, 0, 0}),
+                    ElementsAre("用途 42,-7 ab", "用途 42,12 ", "用途_L2 42,32 c", "用途_L2 0,0 "))
+            << height;
     EXPECT_THAT(job({{{"付款单位", "|||12345"}}}, {{"付款行号", "5,10,1"}}),
                 ElementsAre("付款行号 5,10 12345"));
     EXPECT_EQ(printer_scale(203), 2.0);
