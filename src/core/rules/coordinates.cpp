@@ -57,6 +57,11 @@ bool is_coordinate_string(const QString& text)
     return RE_ZB_FORMAT.match(text).hasMatch();
 }
 
+bool asks_for_capitals(const QString& flag)
+{
+    return parse_integer(flag) == CAPITALS;
+}
+
 std::optional<int> parse_box_count(const QString& text)
 {
     constexpr qint64 BEYOND_ANY_TEMPLATE = 1000;

@@ -10,6 +10,9 @@
 /// Whether the whole text is one or more coordinate groups.
 bool is_coordinate_string(const QString& text);
 
+/// Whether the fourth item of a coordinate group asks for capitals. It is read as the numbers before it are.
+bool asks_for_capitals(const QString& flag);
+
 /// The number of digit boxes in a text of nothing but digits. Counts beyond any template come out the same.
 std::optional<int> parse_box_count(const QString& text);
 

@@ -85,7 +85,7 @@ public:
         const qint64 top = require_number(parse_coordinate(group[1]), group[1]);
         const bool may_split = !group.value(2).isEmpty() && SPLIT_CANDIDATES.contains(field);
         const qint64 max_len = may_split ? require_number(parse_integer(group[2]), group[2]) : 0;
-        const bool need_convert = group.value(3).trimmed() == "1";
+        const bool need_convert = asks_for_capitals(group.value(3));
         const int half_zh = printed_height(_layout.zt_zh) / 2;
 
         PrintColumn first = {name, {}};

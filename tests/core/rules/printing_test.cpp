@@ -104,6 +104,18 @@ TEST(PrintJob, PositionsAreCutTowardZero)
 
 TEST(PrintJob, CapitalsInTheBoxesAndAboveThem)
 {
+    const std::pair<QString, QString> flags[] = {
+        {"1", "壹仟贰佰叁拾肆元伍角陆分"},
+        {"１", "壹仟贰佰叁拾肆元伍角陆分"},
+        {" 1", "壹仟贰佰叁拾肆元伍角陆分"},
+        {"", "1,234.56"},
+        {"2", "1,234.56"},
+    };
+    for (const auto& [flag, amount] : flags)
+        EXPECT_THAT(job({{{"金额", "1,234.56"}}}, {{"金额", "50,300,," + flag}}),
+                    ElementsAre("金额 50,300 " + amount))
+            << flag.toStdString();
+
     TemplateFields fields = {{"金额栏数", "4"}, {"元", "3,0,,1"}, {"拾", "2,0,,1"}, {"佰", "1,0,,1"}};
     EXPECT_THAT(job({{{"金额", "1,204.56"}}}, fields),
                 ElementsAre("元 3,0 肆", "拾 2,0 零", "佰 1,0 壹仟贰佰"));
