@@ -110,9 +110,10 @@ void MyDy::dj_xz_an()
 
 void MyDy::save_default_settings(const QString& printer_name, const QString& font_ys)
 {
+    // As the run has just printed, also when a stored orientation of neither kind left both unticked.
+    const bool sideways = get_printer_orientation() == platform::Orientation::Landscape;
     if (dy_fxk_mrsz->isChecked())
-        write_print_defaults(
-            {printer_name, font_ys, dy_kk_zh->value(), dy_dxk_h->isChecked() ? "横向" : "纵向"});
+        write_print_defaults({printer_name, font_ys, dy_kk_zh->value(), sideways ? "纵向" : "横向"});
 }
 
 platform::Orientation MyDy::get_printer_orientation() const

@@ -390,6 +390,15 @@ TEST_F(Printing, RemembersAddedFontsAndTickedDefaults)
     close_dialog();
     EXPECT_TRUE(w.dy_window.isNull());
 
+    // A stored orientation of neither kind ticks neither, and prints and is saved as 横向.
+    write_print_defaults({"PDF", "宋体", 16, "竖"});
+    open_dialog(sample_fields());
+    EXPECT_FALSE(dialog().dy_dxk_h->isChecked() || dialog().dy_dxk_z->isChecked());
+    user.click(dialog().dy_fxk_mrsz);
+    EXPECT_EQ(read_pdf(print_pdf()).at(0).size, QSize(826, 1169));
+    EXPECT_THAT(lines(read_feather(MR_SZ_FILE)), ElementsAre("PDF|宋体|16|横向"));
+    close_dialog();
+
     open(w.t0_an_rysj);
     w.t3_kk_lb->setCurrentText("字体样式");
     EXPECT_THAT(shown(w.t3_bgk), ElementsAre("隶书", "黑体", "仿宋", "宋体", "楷体"));
