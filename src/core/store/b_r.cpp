@@ -179,7 +179,10 @@ void check_targets(const std::vector<ItemRecord>& records)
         const bool target_is_file = record.relative_path.contains('.');
         if (!targets_left.removeOne(record.relative_path) || record.is_file != target_is_file)
             throw Error("备份文件含有不允许的恢复位置: " + record.relative_path);
-        if (!stays_inside(record.name) || record.name.contains('/') || record.name.contains('\\'))
+        // The staged item is found by its name and put at its place, and a backup names every item after
+        // the last part of its place: an item named after another would put its files in the wrong folder.
+        if (!stays_inside(record.name) || record.name.contains('/') || record.name.contains('\\')
+            || record.name != QFileInfo(record.relative_path).fileName())
             throw Error("备份文件含有不允许的名称: " + record.name);
     }
 }

@@ -119,6 +119,10 @@ TEST_F(Backup, ABadArchiveIsRefusedBeforeAnythingIsTouched)
         {"items = 5", "备份文件的校验信息无效"},
         {"items.append({'name': 'res', 'md5': '', 'type': 'dir'})", "备份文件的校验信息无效"},
         {"item['name'] = '../data'", "备份文件含有不允许的名称"},
+        // Each with its right digest, so only the names give the swap away.
+        {"members['res/图.jpg'] = b'picture'; items = [dict(item, name='res', md5=hashlib.md5(b'picture').hexdigest()),"
+         " dict(item, name='data', relative_path='res')]",
+         "备份文件含有不允许的名称: res"},
         {"item['type'] = 'file'", "备份文件含有不允许的恢复位置"},
         {"items.append(item)", "备份文件含有不允许的恢复位置"},
         {"members[link] = b'/etc'", "备份文件含有不允许的成员"},
