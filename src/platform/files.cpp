@@ -48,17 +48,17 @@ FileStamp file_stamp(const QString& path)
     return {QFileInfo(path).size(), (modified.count() - FILE_TIME_OF_1970) * 100};
 }
 
-void flush_to_disk(QFileDevice& file)
+void flush_to_disk(QFileDevice& file, const QString& name)
 {
     if (!file.flush() || _commit(file.handle()) != 0)
-        fail(file.fileName(), qt_error_string());
+        fail(name, qt_error_string());
 }
 
-void rename_over(const QString& from, const QString& to)
+void rename_over(const QString& from, const QString& to, const QString& name)
 {
     if (!MoveFileExW(to_path(from).c_str(), to_path(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(to, qt_error_string());
+        fail(name.isEmpty() ? to : name, qt_error_string());
 }
 
 QString backup_folder()
@@ -83,16 +83,16 @@ FileStamp file_stamp(const QString& path)
     return {status.st_size, qint64(modified), status.st_ino};
 }
 
-void flush_to_disk(QFileDevice& file)
+void flush_to_disk(QFileDevice& file, const QString& name)
 {
     if (!file.flush() || ::fsync(file.handle()) != 0)
-        fail(file.fileName(), qt_error_string());
+        fail(name, qt_error_string());
 }
 
-void rename_over(const QString& from, const QString& to)
+void rename_over(const QString& from, const QString& to, const QString& name)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        fail(to, qt_error_string());
+        fail(name.isEmpty() ? to : name, qt_error_string());
 
     // The rename has happened whatever follows, and some file systems cannot sync a folder at all.
     const int folder = ::open(QFile::encodeName(QFileInfo(to).path()).constData(), O_RDONLY | O_CLOEXEC);

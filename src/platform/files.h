@@ -22,11 +22,12 @@ struct FileStamp {
 };
 FileStamp file_stamp(const QString& path);
 
-/// Returns once everything written to the open file is on the disk.
-void flush_to_disk(QFileDevice& file);
+/// Returns once everything written to the open file is on the disk. A failure calls the file `name`.
+void flush_to_disk(QFileDevice& file, const QString& name);
 
 /// Renames a file or a folder in one step, over a file that stands at `to`, and makes the new name durable.
-void rename_over(const QString& from, const QString& to);
+/// A failure calls it `name`, or else `to`.
+void rename_over(const QString& from, const QString& to, const QString& name = {});
 
 /// The folder that a backup is proposed in, with a closing slash.
 QString backup_folder();

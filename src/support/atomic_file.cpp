@@ -20,18 +20,18 @@ Error file_error(const QString& action, const QString& path, const QString& reas
 void write_bytes(const QString& path, const QByteArray& content, const QString& name)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !write_whole(file, content.constData(), content.size()))
         throw file_error("写入", name, file.errorString());
 }
 
-} // namespace
-
-void write_atomically(const QString& path, const std::function<void(const QString&)>& write)
+/// `name` is the file as the user knows it.
+void replace_file(const QString& path, const std::function<void(const QString&)>& write, const QString& name)
 {
     // A rename would replace a link, a device or a write-protected file without complaint.
     const QFileInfo old(path);
     if (old.exists() && !(old.isFile() && old.isWritable()))
-        throw file_error("写入", path, "不是可写的文件");
+        throw file_error("写入", name, "不是可写的文件");
     const QString target = old.exists() ? old.canonicalFilePath() : old.absoluteFilePath();
 
     // What a kill leaves behind under this name is no year file, and backups pass over it.
@@ -42,17 +42,42 @@ void write_atomically(const QString& path, const std::function<void(const QStrin
 
     QFile file(temporary);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        throw file_error("写入", path, file.errorString());
+        throw file_error("写入", name, file.errorString());
     if (old.exists())
         file.setPermissions(old.permissions());
-    platform::flush_to_disk(file);
+    platform::flush_to_disk(file, name);
     file.close();
-    platform::rename_over(temporary, target);
+    platform::rename_over(temporary, target, name);
+}
+
+} // namespace
+
+void write_atomically(const QString& path, const std::function<void(const QString&)>& write)
+{
+    replace_file(path, write, path);
 }
 
 void write_atomically(const QString& path, const QByteArray& content)
 {
-    write_atomically(path, [&](const QString& temporary) { write_bytes(temporary, content, path); });
+    write_atomically(path, content, path);
+}
+
+void write_atomically(const QString& path, const QByteArray& content, const QString& name)
+{
+    replace_file(
+        path, [&](const QString& temporary) { write_bytes(temporary, content, name); }, name);
+}
+
+bool write_whole(QFileDevice& file, const char* bytes, qint64 size)
+{
+    // The call that a full disk cuts short returns what it wrote; only the next one fails with the reason.
+    for (qint64 written = 0; written < size;) {
+        const qint64 more = file.write(bytes + written, size - written);
+        if (more <= 0)
+            return false;
+        written += more;
+    }
+    return true;
 }
 
 void write_file(const QString& path, const QByteArray& content)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -10,6 +11,12 @@
 /// file as it was.
 void write_atomically(const QString& path, const std::function<void(const QString& temporary)>& write);
 void write_atomically(const QString& path, const QByteArray& content);
+/// For a file that is built where it is not yet known: a failure calls it `name`, the place it will take.
+void write_atomically(const QString& path, const QByteArray& content, const QString& name);
+
+/// Writes all of the bytes to the open file. If that fails, the file's errorString() gives the system's
+/// reason, which QFile leaves out when a full disk cuts a write short.
+bool write_whole(QFileDevice& file, const char* bytes, qint64 size);
 
 /// Writes in place, with every error checked but without a flush to the disk.
 void write_file(const QString& path, const QByteArray& content);

@@ -9,6 +9,7 @@
 #include <arrow/compute/cast.h>
 #include <arrow/io/file.h>
 #include <arrow/ipc/api.h>
+#include <arrow/util/io_util.h>
 
 namespace {
 
@@ -96,6 +97,15 @@ Table read_table(const QString& path, const std::optional<QString>& only_column)
     return Table(arrow::RecordBatch::Make(arrow::schema(fields), columns.empty() ? 0 : rows, columns));
 }
 
+/// Arrow's message for a write that fails says only that; the system's reason, such as a full disk, it keeps
+/// apart.
+void check_written(const arrow::Status& status)
+{
+    if (const int reason = arrow::internal::ErrnoFromStatus(status); reason != 0)
+        throw Error(qt_error_string(reason));
+    check(status);
+}
+
 Table read(const QString& path, const std::optional<QString>& only_column)
 {
     return with_error_prefix("无法读取 " + QDir::toNativeSeparators(path) + "：",
@@ -119,10 +129,11 @@ void write_feather(const QString& path, const Table& table)
     write_atomically(path, [&](const QString& temporary) {
         with_error_prefix("无法写入 " + QDir::toNativeSeparators(path) + "：", [&] {
             const auto file = unwrap(arrow::io::FileOutputStream::Open(temporary.toStdString()));
-            const auto writer = unwrap(arrow::ipc::MakeFileWriter(file, table.batch().schema()));
-            check(writer->WriteRecordBatch(table.batch()));
-            check(writer->Close());
-            check(file->Close());
+            const auto writer = arrow::ipc::MakeFileWriter(file, table.batch().schema());
+            check_written(writer.status());
+            check_written((*writer)->WriteRecordBatch(table.batch()));
+            check_written((*writer)->Close());
+            check_written(file->Close());
         });
     });
 }

@@ -1,6 +1,7 @@
 // Preloaded into the fault driver. Counts the calls that change files below FAULT_FOLDER, once the file
 // "armed" is there, and spoils call number FAULT_AT. FAULT_KIND "fail" makes it fail as on a full disk,
-// "broken" every later call too, and "kill" ends the process there, after half of a write.
+// "broken" every later call too, and "kill" ends the process there, after half of a write. Each spoiled
+// call prints "FAULT" and its name.
 
 #include <cerrno>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,13 +46,35 @@ bool is_due(const std::string& path)
     return reached;
 }
 
-int spoil()
+int spoil(const std::string& call)
 {
-    real<decltype(write)>("write")(STDOUT_FILENO, "FAULT\n", 6);
+    const std::string line = "FAULT " + call + "\n";
+    real<decltype(write)>("write")(STDOUT_FILENO, line.data(), line.size());
     if (setting("FAULT_KIND") == "kill")
         raise(SIGKILL);
     errno = ENOSPC;
     return -1;
+}
+
+/// The file that a spoiled write has filled the disk with. Descriptors and inode numbers are reused.
+struct Filled {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+} filled;
+
+Filled identity(int descriptor)
+{
+    struct stat file = {};
+    fstat(descriptor, &file);
+    return {path_of(descriptor), file.st_dev, file.st_ino};
+}
+
+bool is_filled(int descriptor)
+{
+    const Filled file = identity(descriptor);
+    return !filled.path.empty() && file.path == filled.path && file.device == filled.device
+           && file.inode == filled.inode;
 }
 
 } // namespace
@@ -60,20 +84,25 @@ extern "C" {
 ssize_t write(int descriptor, const void* bytes, size_t count)
 {
     const auto next = real<decltype(write)>("write");
+    if (is_filled(descriptor))
+        return spoil("write");
     // Arrow writes a file in dozens of small pieces; the one that starts it stands for them all.
     if (lseek(descriptor, 0, SEEK_CUR) != 0 || !is_due(path_of(descriptor)))
         return next(descriptor, bytes, count);
-    next(descriptor, bytes, count / 2);
-    return spoil();
+    // As on a disk that fills: what still fits is written, and the call after it fails.
+    const ssize_t written = next(descriptor, bytes, count / 2);
+    const int failure = spoil("write");
+    filled = identity(descriptor);
+    return written > 0 ? written : failure;
 }
 
 int fsync(int descriptor)
 {
-    return is_due(path_of(descriptor)) ? spoil() : real<decltype(fsync)>("fsync")(descriptor);
+    return is_due(path_of(descriptor)) ? spoil("fsync") : real<decltype(fsync)>("fsync")(descriptor);
 }
 
 int rename(const char* from, const char* to) noexcept
 {
-    return is_due(to) ? spoil() : real<int(const char*, const char*)>("rename")(from, to);
+    return is_due(to) ? spoil("rename") : real<int(const char*, const char*)>("rename")(from, to);
 }
 }

@@ -134,6 +134,11 @@ TEST_P(InterruptedWrites, LoseNothingAndClaimNothing)
         if (kind != QString("kill")) {
             EXPECT_THAT(output, testing::AnyOf(Has("\n错误 "), Has("\n失败 ")));
         }
+        if (kind == QString("fail") && !output.contains("FAULT rename") && output.contains("\n错误 ")) {
+            // Told as the system tells it, of the file that the user knows, not of a scratch copy.
+            EXPECT_THAT(output, Has("No space left on device"));
+            EXPECT_FALSE(output.contains(QRegularExpression(R"(/~[^/]*\.(new/|tmp：))")));
+        }
         if (action.name == "restore" || (kind == QString("fail") && action.all_or_nothing)) {
             EXPECT_THAT(now, testing::AnyOf(before, kind == QString("kill") ? after : before));
         }

@@ -150,7 +150,7 @@ void extract(const QString& zip_path, const QString& staging)
         };
         check(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         archive.read(member, [&](std::string_view bytes) {
-            check(file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()));
+            check(write_whole(file, bytes.data(), qint64(bytes.size())));
         });
     }
 }
@@ -202,6 +202,8 @@ void verify(const ItemRecord& record, const QString& staged)
 /// of a backup; what an archive does hold is restored.
 void copy_item(const ItemRecord& record, const QString& staged, const QString& target)
 {
+    // The copy is built under a scratch name, but the user knows its files by the place that it takes.
+    const QString place = QDir(ROOT_DIR).filePath(record.relative_path);
     if (!record.is_file)
         make_folder(target);
     for (const QString& entry : entries_of(staged, Entries::All)) {
@@ -210,7 +212,7 @@ void copy_item(const ItemRecord& record, const QString& staged, const QString& t
             continue;
         }
         make_folder(QFileInfo(target + entry).path());
-        write_atomically(target + entry, read_file(staged + entry));
+        write_atomically(target + entry, read_file(staged + entry), place + entry);
     }
     if (record.relative_path == QFileInfo(DATA_DIR).fileName())
         make_folder(target + '/' + QFileInfo(DATA_Y_DIR).fileName());

@@ -155,3 +155,15 @@ TEST_F(Backup, AFailedBackupSaysSoAndLeavesTheEarlierArchive)
     }
     EXPECT_EQ(files_below(elsewhere.path()), (QMap<QString, QByteArray>{{"备份", "earlier"}}));
 }
+
+TEST_F(Backup, AnUnpackingCutShortGivesTheSystemsReason)
+{
+    BackupRestore::backup(BACKUP_ITEMS, archive);
+    const auto before = program_files();
+    {
+        // A member that outgrows the limit is written in part, as on a disk that fills up.
+        const FileSizeLimit limit(100);
+        EXPECT_THAT(failure_of([&] { BackupRestore::restore(archive); }), Has("：File too large"));
+    }
+    EXPECT_EQ(program_files(), before);
+}
