@@ -12,8 +12,9 @@ struct Sheet {
     Table table(const QStringList& names) const;
 };
 
-/// Reads the first sheet of an .xlsx or .xls workbook, told apart by content. A number becomes its shortest
-/// plain decimal text, and a date cell year-month-day, with its time after a blank if it has one.
+/// Reads the first worksheet that is not hidden of an .xlsx or .xls workbook, told apart by content. A number
+/// becomes its shortest plain decimal text, and a date cell year-month-day, with its time after a blank if it
+/// has one.
 Sheet read_first_sheet(const QString& path);
 
 /// Replaces the file atomically with a workbook that holds the table on "Sheet1", as a worksheet table.

@@ -38,23 +38,28 @@ day, moment = datetime.datetime(2024, 3, 7), datetime.datetime(2024, 3, 7, 8, 30
 cells = [(1, 1, "名称", None), (1, 3, "值", None), (2, 1, "0012 ", None), (2, 3, 11, None), (4, 3, 1234.56, "#,##0.00;[Red]-0.00"),
          (5, 3, 622202100001234, None), (6, 3, 0.00000012, '0.0 "days"'), (7, 3, True, None), (8, 3, day, "m/d/yy"),
          (9, 3, day, '[$-804]yyyy"年"m"月"d"日"'), (10, 3, moment, "yyyy-mm-dd hh:mm:ss.000"), (11, 3, -5, None)]
+# Each workbook keeps a list on a hidden first sheet, as office templates do.
 for from_1904 in (False, True):
     book = openpyxl.Workbook()
     if from_1904: book.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
     for row, column, value, code in cells:
         book.active.cell(row + 1, column + 1, value).number_format = code or "General"
+    hidden = book.create_sheet("列表", 0); hidden["A1"] = "list"; hidden.sheet_state = "veryHidden" if from_1904 else "hidden"
     book.active = book.create_sheet("shown first")
     book.save(name := f"openpyxl{from_1904}.xlsx"); print(name)
 
     for streaming in (False, True):
         with xlsxwriter.Workbook(name := f"xlsxwriter{from_1904}{streaming}.xls", {"constant_memory": streaming, "date_1904": from_1904}) as book:
+            hidden = book.add_worksheet("列表"); hidden.write(0, 0, "list")
             sheet = book.add_worksheet()
             for row, column, value, code in cells:
                 sheet.write(row, column, value, book.add_format({"num_format": 31 if row == 8 else code or 0}))
+            sheet.activate(); hidden.very_hidden() if streaming else hidden.hide()
         print(name)
 
     book = xlwt.Workbook(); book.dates_1904 = from_1904
-    sheet = book.add_sheet("一"); book.add_sheet("二").write(0, 0, "other")
+    hidden = book.add_sheet("列表"); hidden.write(0, 0, "list"); hidden.visibility = 2 if from_1904 else 1
+    sheet = book.add_sheet("一"); book.add_sheet("二").write(0, 0, "other"); book.active_sheet = 1
     for row, column, value, code in cells:
         sheet.write(row, column, value, xlwt.easyxf(num_format_str=code or "General"))
     book.save(name := f"xlwt{from_1904}.xlsx"); print(name))")

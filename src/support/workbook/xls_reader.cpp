@@ -145,8 +145,11 @@ qint64 read_workbook_records(const QByteArray& stream, SheetBuilder& sheet)
             break;
         case RecordType::SheetEntry: {
             const qint64 start = record.u32();
-            const bool is_worksheet = record.u16() >> 8 == 0;
-            if (is_worksheet && !first_sheet)
+            const quint16 kind = record.u16();
+            // The high byte tells a chart, the low one a hidden sheet, where office templates keep their
+            // lists.
+            const bool is_worksheet = kind >> 8 == 0, is_shown = (kind & 3) == 0;
+            if (is_worksheet && is_shown && !first_sheet)
                 first_sheet = start;
             break;
         }

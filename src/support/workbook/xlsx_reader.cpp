@@ -234,7 +234,8 @@ void read_xlsx(const QString& path, SheetBuilder& sheet)
 
     std::vector<std::string> sheet_ids;
     const auto start = [&](const XmlElement& element) {
-        if (element.name == "sheet")
+        // The user sees no sheet that is "hidden" or "veryHidden", where office templates keep their lists.
+        if (element.name == "sheet" && (element["state"].empty() || element["state"] == "visible"))
             sheet_ids.emplace_back(element["id"]);
         else if (element.name == "workbookPr"
                  && (element["date1904"] == "1" || element["date1904"] == "true"))
