@@ -14,8 +14,9 @@ struct Sheet {
 
 /// Reads the first worksheet that is not hidden of an .xlsx or .xls workbook, told apart by content. A number
 /// becomes its shortest plain decimal text, and a date cell year-month-day, with its time after a blank if it
-/// has one.
-Sheet read_first_sheet(const QString& path);
+/// has one. In the columns headed by one of `text_columns`, a number whose format groups thousands or pads
+/// with zeros reads as that format shows it: 100,200 or 00123, as the user typed it.
+Sheet read_first_sheet(const QString& path, const QStringList& text_columns = {});
 
 /// Replaces the file atomically with a workbook that holds the table on "Sheet1", as a worksheet table.
 /// The whole numbers in `hundredths_columns` are written divided by 100, as "#,##0.00". A table that a

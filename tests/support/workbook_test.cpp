@@ -1,14 +1,15 @@
 #include "harness/checks.h"
 #include "harness/size_limit.h"
+#include "support/text.h"
 #include "support/workbook.h"
 
 namespace {
 
 using Workbook = InDirectory;
 
-QStringList read_lines(const QString& path)
+QStringList read_lines(const QString& path, const QStringList& text_columns = {})
 {
-    const Sheet sheet = read_first_sheet(path);
+    const Sheet sheet = read_first_sheet(path, text_columns);
     return QStringList{sheet.header.join('|')} + lines(sheet.table(sheet.header));
 }
 
@@ -37,7 +38,8 @@ import datetime, openpyxl, xlsxwriter, xlwt
 day, moment = datetime.datetime(2024, 3, 7), datetime.datetime(2024, 3, 7, 8, 30)
 cells = [(1, 1, "名称", None), (1, 3, "值", None), (2, 1, "0012 ", None), (2, 3, 11, None), (4, 3, 1234.56, "#,##0.00;[Red]-0.00"),
          (5, 3, 622202100001234, None), (6, 3, 0.00000012, '0.0 "days"'), (7, 3, True, None), (8, 3, day, "m/d/yy"),
-         (9, 3, day, '[$-804]yyyy"年"m"月"d"日"'), (10, 3, moment, "yyyy-mm-dd hh:mm:ss.000"), (11, 3, -5, None)]
+         (9, 3, day, '[$-804]yyyy"年"m"月"d"日"'), (10, 3, moment, "yyyy-mm-dd hh:mm:ss.000"), (11, 3, -5, None),
+         (12, 3, 100200, "#,##0"), (13, 3, 123, "00000")]
 # Each workbook keeps a list on a hidden first sheet, as office templates do.
 for from_1904 in (False, True):
     book = openpyxl.Workbook()
@@ -64,12 +66,66 @@ for from_1904 in (False, True):
         sheet.write(row, column, value, xlwt.easyxf(num_format_str=code or "General"))
     book.save(name := f"xlwt{from_1904}.xlsx"); print(name))")
                                   .split('\n');
+    const QStringList plain = {
+        "名称|值",  "0012 |11",     "∅|1234.56",    "∅|622202100001234",     "∅|0.00000012",
+        "∅|TRUE",   "∅|2024-03-07", "∅|2024-03-07", "∅|2024-03-07 08:30:00", "∅|-5",
+        "∅|100200", "∅|123"};
+    // Where the import takes text, the digits are those that the user saw and typed.
+    QStringList shown = plain;
+    shown[2] = "∅|1,234.56";
+    shown[10] = "∅|100,200";
+    shown[11] = "∅|00123";
     for (const QString& file : files) {
-        EXPECT_THAT(read_lines(file),
-                    ElementsAre("名称|值", "0012 |11", "∅|1234.56", "∅|622202100001234", "∅|0.00000012",
-                                "∅|TRUE", "∅|2024-03-07", "∅|2024-03-07", "∅|2024-03-07 08:30:00", "∅|-5"))
-            << file.toStdString();
+        EXPECT_THAT(read_lines(file), testing::ElementsAreArray(plain)) << file.toStdString();
+        EXPECT_THAT(read_lines(file, {"值"}), testing::ElementsAreArray(shown)) << file.toStdString();
     }
+}
+
+TEST_F(Workbook, ReadsANumberInATextColumnAsOnlyAFormatOfDigitsShowsIt)
+{
+    const std::tuple<double, QString, QString> cases[] = {
+        {12300, "General", "12300"},
+        {1234.567, "#,##0.00", "1,234.57"},
+        {0.005, "#,##0.00", "0.01"},
+        {999.996, "#,##0.00", "1,000.00"},
+        {12.345, "#,##0.0#", "12.35"},
+        {12.5, "#,##0.0#", "12.5"},
+        {-1234.5, "#,##0.00;[Red]-#,##0.00", "-1,234.50"},
+        {-5, "#,##0_);(#,##0)", "(5)"},
+        {-5, "#,##0", "-5"},
+        {0, R"(_ * #,##0_ ;_ * -#,##0_ ;_ * "-"_ ;_ @_ )", "-"},
+        {1234, "[$¥-804]#,##0", "¥1,234"},
+        {1234, R"(#,##0" 元")", "1,234 元"},
+        {0, "00000", "00000"},
+        {1234.5, "0.00", "1234.5"},
+        {0.25, "0.00%", "0.25"},
+        {1234567, "#,##0,", "1234567"},
+        {1234, "[>1000]#,##0;0", "1234"},
+        {1234, "[DBNum1]#,##0", "1234"},
+        {5, "00-00", "5"},
+        {45000, "yyyy-mm-dd", "2023-03-15"},
+    };
+    QString rows;
+    QStringList expected = {"文本|数"};
+    for (const auto& [number, code, shown] : cases) {
+        rows += QString("(%1, r'%2'),").arg(number, 0, 'g', 17).arg(code);
+        expected += shown + '|' + (code == "yyyy-mm-dd" ? shown : plain_decimal(number));
+    }
+    run_python("rows = [" + rows + R"(]
+import openpyxl, xlwt
+book = openpyxl.Workbook()
+book.active.append(["文本", "数"])
+for number, code in rows:
+    book.active.append([number, number])
+    for cell in book.active[book.active.max_row]: cell.number_format = code
+book.save("a.xlsx")
+book = xlwt.Workbook(); sheet = book.add_sheet("s")
+sheet.write(0, 0, "文本"); sheet.write(0, 1, "数")
+for row, (number, code) in enumerate(rows, 1):
+    for column in (0, 1): sheet.write(row, column, number, xlwt.easyxf(num_format_str=code))
+book.save("a.xls"))");
+    for (const QString file : {"a.xlsx", "a.xls"})
+        EXPECT_THAT(read_lines(file, {"文本"}), testing::ElementsAreArray(expected)) << file.toStdString();
 }
 
 TEST_F(Workbook, ReadsAnUnusualPackage)

@@ -129,6 +129,16 @@ Value clean_amount(const Value& cell)
     return needs_rounding ? qint64(std::llrint(number.toDouble() * 100)) : *fen;
 }
 
+QStringList bill_text_fields()
+{
+    QStringList names;
+    for (const auto& [name, type] : DATA_BT_SCHEMA) {
+        if (type == ColumnType::Text)
+            names += name;
+    }
+    return names;
+}
+
 bool has_bill_columns(const Sheet& sheet)
 {
     QStringList known;

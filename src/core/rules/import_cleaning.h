@@ -18,6 +18,8 @@ struct CleanedBills {
     Table valid;        ///< in the columns of BILL_FIELDS
     QStringList faults; ///< one line for each other row
 };
+/// The columns of BILL_FIELDS that clean_bills() reads as text.
+QStringList bill_text_fields();
 /// Whether the sheet has the columns of BILL_FIELDS in their order, whatever others stand between them.
 bool has_bill_columns(const Sheet& sheet);
 CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types);

@@ -142,7 +142,7 @@ void MyTamo::dj_t2_dr()
         return notice(this, "未选择文件");
 
     guarded(this, "导入失败：", [&] {
-        const Sheet sheet = read_first_sheet(path);
+        const Sheet sheet = read_first_sheet(path, YH_XX_BT);
         if (sheet.header.isEmpty())
             throw Error("工作表中没有任何内容");
         if (sheet.rows.empty())

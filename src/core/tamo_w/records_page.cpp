@@ -172,7 +172,7 @@ void MyTamo::dj_t1_dr()
             notice(this, text);
             return 0;
         };
-        Sheet sheet = read_first_sheet(path);
+        Sheet sheet = read_first_sheet(path, bill_text_fields());
         if (sheet.rows.empty())
             return refuse("文件为空或没有有效数据！");
         if (!has_bill_columns(sheet)) {

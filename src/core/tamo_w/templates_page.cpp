@@ -98,7 +98,7 @@ void MyTamo::dj_t4_dr()
         return notice(this, "未选择文件");
 
     guarded(this, "导入失败：", [&] {
-        const Sheet sheet = read_first_sheet(path);
+        const Sheet sheet = read_first_sheet(path, TEMPLATE_COLUMNS);
         if (sheet.rows.empty())
             return notice(this, "Excel 文件为空");
         QStringList missing = TEMPLATE_COLUMNS;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -76,6 +77,7 @@ QString date_cell_text(QDate date, QTime time)
 void SheetBuilder::add_number_format(int id, const QString& code)
 {
     _is_date_format[id] = is_date_format(code);
+    _digit_formats[id] = DigitFormat::of(code);
 }
 
 void SheetBuilder::add_shared_string(const QString& text)
@@ -114,13 +116,47 @@ void SheetBuilder::set_shared_string(int row, int column, qint64 index)
 void SheetBuilder::set_number(int row, int column, double number, int style)
 {
     const auto date = is_date_style(style) ? date_text(number, _dates_from_1904) : std::nullopt;
-    set_text(row, column, date ? *date : plain_decimal(number));
+    if (date)
+        return set_text(row, column, *date);
+    set_decimal(row, column, plain_decimal(number), style);
 }
 
-Sheet SheetBuilder::finish()
+void SheetBuilder::set_decimal(int row, int column, const QString& decimal, int style)
+{
+    set_text(row, column, decimal);
+    if (style < 0 || size_t(style) >= _style_formats.size())
+        return;
+    const int id = _style_formats[size_t(style)];
+    auto format = _digit_formats.find(id);
+    if (format == _digit_formats.end())
+        format = _digit_formats.insert(id, DigitFormat::built_in(id));
+    if (*format) // shown in finish(), once it is known whether the column holds text
+        _formatted_numbers.push_back({_cells.size() - 1, id});
+}
+
+Sheet SheetBuilder::finish(const QStringList& text_columns)
 {
     if (_cells.empty())
         return {};
+
+    // The user typed the digits that a text column holds as the office program showed them.
+    if (!_formatted_numbers.empty()) {
+        const int header_row = std::ranges::min_element(_cells, {}, &Cell::row)->row;
+        QSet<int> columns_of_text;
+        for (const Cell& cell : _cells) {
+            if (cell.row == header_row && text_columns.contains(cell.text))
+                columns_of_text.insert(cell.column);
+        }
+        for (const auto& [index, format] : _formatted_numbers) {
+            Cell& cell = _cells[index];
+            // A format that shows nothing for the number leaves its plain reading, or the cell would vanish.
+            const QString shown = columns_of_text.contains(cell.column) && cell.row != header_row
+                                      ? (*_digit_formats.constFind(format))->shown(cell.text)
+                                      : QString();
+            if (!shown.isEmpty())
+                cell.text = shown;
+        }
+    }
 
     std::vector<int> rows(SHEET_ROWS), columns(SHEET_COLUMNS);
     for (const Cell& cell : _cells)
@@ -153,7 +189,7 @@ Table Sheet::table(const QStringList& names) const
     return result;
 }
 
-Sheet read_first_sheet(const QString& path)
+Sheet read_first_sheet(const QString& path, const QStringList& text_columns)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -167,5 +203,5 @@ Sheet read_first_sheet(const QString& path)
         read_xls(read_file(path), sheet);
     else
         throw Error("不是 Excel 工作簿");
-    return sheet.finish();
+    return sheet.finish(text_columns);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/workbook.h"
+#include "support/workbook/number_format.h"
 
 #include <QHash>
 
@@ -16,10 +17,13 @@ public:
     void set_text(int row, int column, const QString& text);
     void set_shared_string(int row, int column, qint64 index);
     void set_number(int row, int column, double number, int style);
+    /// A number given as a plain decimal text, in a style that is no date.
+    void set_decimal(int row, int column, const QString& decimal, int style);
     void set_boolean(int row, int column, bool value) { set_text(row, column, value ? "TRUE" : "FALSE"); }
     bool is_date_style(int style) const;
 
-    Sheet finish();
+    /// In the columns headed by one of `text_columns`, the numbers read as their DigitFormat shows them.
+    Sheet finish(const QStringList& text_columns);
 
 private:
     struct Cell {
@@ -28,10 +32,18 @@ private:
         QString text;
     };
 
+    /// A number cell whose format has a DigitFormat.
+    struct FormattedNumber {
+        size_t cell;
+        int format;
+    };
+
     std::vector<Cell> _cells;
+    std::vector<FormattedNumber> _formatted_numbers;
     std::vector<QString> _shared_strings;
     std::vector<int> _style_formats;
     QHash<int, bool> _is_date_format;
+    QHash<int, std::optional<DigitFormat>> _digit_formats;
     bool _dates_from_1904 = false;
     qint64 _characters = 0;
 };

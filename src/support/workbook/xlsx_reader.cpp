@@ -176,7 +176,7 @@ void store_number(const Cell& cell, const QString& text, SheetBuilder& sheet)
 {
     // A double would round a long account number.
     if (is_ascii_digits(text) && text.front() != '0' && !sheet.is_date_style(cell.style))
-        return sheet.set_text(cell.row, cell.column, text);
+        return sheet.set_decimal(cell.row, cell.column, text, cell.style);
     bool is_number = false;
     const double number = text.toDouble(&is_number);
     if (!is_number)

@@ -149,19 +149,22 @@ TEST_F(ListPages, AnImportReportsWhatItLeavesOutAndMerges)
                                 "重复数据"),
                     success_box("成功导入 2 条数据！")));
 
-    run_python("import xlwt; book = xlwt.Workbook(); sheet = book.add_sheet('s')\n"
-               "for r, row in enumerate(["
-               + HEADER
-               + ", ['乙', 6222]]):\n"
-                 "    for c, cell in enumerate(row): sheet.write(r, c, cell)\n"
-                 "book.save('旧.xls')");
+    run_python(
+        "import xlwt; book = xlwt.Workbook(); sheet = book.add_sheet('s')\n"
+        "for r, row in enumerate(["
+        + HEADER
+        + ", ['乙', 6222], ['戊', 123]]):\n"
+          "    for c, cell in enumerate(row): sheet.write(r, c, cell, xlwt.easyxf(num_format_str='00000' "
+          "if r == 2 else 'General'))\n"
+          "book.save('旧.xls')");
     user.on_dialog = [](QDialog& dialog) {
         if (const auto* files = qobject_cast<QFileDialog*>(&dialog)) {
             EXPECT_EQ(files->selectedNameFilter(), "Excel Files (*.xlsx *.xls)");
         }
     };
     user.choosing("旧.xls").click(w.t2_an_dr);
-    EXPECT_THAT(payees(), ElementsAre("甲|06222|∅|9", "Abc|1|行|∅", "丁|∅|行|∅", "乙|6222|∅|∅"));
+    EXPECT_THAT(payees(),
+                ElementsAre("甲|06222|∅|9", "Abc|1|行|∅", "丁|∅|行|∅", "乙|6222|∅|∅", "戊|00123|∅|∅"));
 }
 
 TEST_F(ListPages, ADamagedListShowsAsEmptyAndIsNeverWrittenOver)

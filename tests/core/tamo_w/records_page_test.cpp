@@ -187,6 +187,8 @@ TEST_F(RecordsPage, ImportsTheValidRowsThatAreNew)
         ['示例进账单', ' None ', '2020年3月7日', '¥1,234.56', None, None, ' 货款 '], [],
         ['无此票据', None, None, 1], ['示例进账单', None, 'x', 1], ['示例进账单', None, '2020-1-1', -50]]
         + 2 * [['示例进账单', None, datetime.datetime(2021, 3, 7, 8, 30), 0.1]] + 18 * [['x']])");
+    run_python("import openpyxl\nbook = openpyxl.load_workbook('导入.xlsx')\n"
+               "book.active['H2'] = 7\nbook.active['H2'].number_format = '000'\nbook.save('导入.xlsx')");
     const QStringList boxes = (user.choosing(file), press(w.t1_an_dr));
     ASSERT_THAT(
         boxes,
@@ -196,7 +198,7 @@ TEST_F(RecordsPage, ImportsTheValidRowsThatAreNew)
                     info_box("成功导入 3 条数据！")));
     EXPECT_TRUE(boxes[0].endsWith("第23行：票据名称无效\n...还有 1 个错误未显示"));
     EXPECT_THAT(lines(read_feather(year_path(2020))),
-                ElementsAre("1|示例进账单|∅|2020-03-07|123456|∅|∅|货款|∅"));
+                ElementsAre("1|示例进账单|∅|2020-03-07|123456|∅|∅|货款|007"));
     EXPECT_THAT(stored_ids(2021), ElementsAre(3, 2));
     EXPECT_THAT(shown(w.t1_bgk), ElementsAre("3", "2", "1"));
     EXPECT_EQ(IDGenerator(DATA_Y_DIR).get_current_max(), 3);

@@ -119,6 +119,13 @@ TEST_F(TemplatesPage, AnImportReplacesByNameAndReportsTheRest)
     rows.push_back(template_table(" 丙"));
     store_template(template_table("丙　")); // a name as it could be stored before it was trimmed
     write_workbook("模板.xlsx", Table::concat(rows).select(TEMPLATE_COLUMNS.mid(1) << "票据名称"));
+    // As an office program keeps "100,200" typed into a General cell.
+    run_python(R"(
+import openpyxl
+book = openpyxl.load_workbook("模板.xlsx"); sheet = book.active
+cell = sheet.cell(sheet.max_row, [c.value for c in sheet[1]].index("出票单位") + 1)
+cell.value = 100200; cell.number_format = "#,##0"
+book.save("模板.xlsx"))");
     const QStringList boxes = user.choosing("模板.xlsx").click(w.t4_an_dr);
     ASSERT_THAT(boxes,
                 ElementsAre(Begins(warning_box("      不会被导入以下错误数据：\n第1行：票据名称不能为空。\n",
@@ -126,6 +133,7 @@ TEST_F(TemplatesPage, AnImportReplacesByNameAndReportsTheRest)
                             success_box("成功导入 1 条数据！")));
     EXPECT_TRUE(boxes[0].endsWith("第20行：票据名称不能为空。\n...还有2个错误未显示！"));
     EXPECT_THAT(shown(w.t4_bgk, {0, 1}), ElementsAre("乙|1", "甲|1", "丙|11"));
+    EXPECT_EQ(stored("出票单位").last(), "100,200");
     EXPECT_EQ(w.t1_kk_pjmc->itemText(0), "丙");
 
     user.choosing("导出.xlsx").click(w.t4_an_dc);
