@@ -219,10 +219,15 @@ void MyModel::_apply_sort(int column, bool ascending)
     const Order order = ascending ? Order::Ascending : Order::Descending;
     try {
         const bool by_pinyin = _data.type(name) == ColumnType::Text || _data.type(name) == ColumnType::Other;
+        // A cached pinyin order holds the positions that it gave the rows when it was made.
+        const auto pinyin_sorted = [&] {
+            if (_pinyin_cache.contains({name, order}))
+                return _get_pinyin_sorted(_original_data, name, order);
+            return _get_pinyin_sorted(with_positions(_original_data, given_order(_original_data)), name,
+                                      order);
+        };
         const Table sorted =
-            by_pinyin
-                ? _get_pinyin_sorted(with_positions(_original_data, given_order(_original_data)), name, order)
-                : with_positions(_data, _positions).sorted({name}, order);
+            by_pinyin ? pinyin_sorted() : with_positions(_data, _positions).sorted({name}, order);
         _positions = sorted.integers(POSITION_COLUMN);
         _data = sorted.without(POSITION_COLUMN);
     } catch (const std::exception& error) {
