@@ -4,6 +4,7 @@
 #include "support/error.h"
 #include "support/text.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QRegExpValidator>
@@ -68,7 +69,9 @@ void AmountLineEdit::focusInEvent(QFocusEvent* event)
     setText(text().trimmed().remove(','));
     selectAll();
     QLineEdit::focusInEvent(event);
-    _select_on_press = event->reason() == Qt::MouseFocusReason;
+    // A wheel also gives the focus for the mouse, but sends no press.
+    _select_on_press =
+        event->reason() == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton;
 }
 
 void AmountLineEdit::focusOutEvent(QFocusEvent* event)
