@@ -24,7 +24,6 @@ public:
     }
 
     Mask& operator&=(const Mask& other) { return combine(other, std::bit_and()); }
-    Mask& operator|=(const Mask& other) { return combine(other, std::bit_or()); }
     Mask operator~() const { return Mask(size(), true).combine(*this, std::bit_xor()); }
 
 private:

@@ -176,13 +176,21 @@ CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types)
     return {Table(schema, valid), faults};
 }
 
+std::optional<QString> field_with_separator(const Row& entry)
+{
+    for (size_t i = 0; i < entry.size() && i < size_t(YH_XX_BT.size()); ++i) {
+        if (to_text(entry[i]).contains('|'))
+            return YH_XX_BT[int(i)];
+    }
+    return std::nullopt;
+}
+
 CleanedBankRows clean_bank_rows(const Table& imported)
 {
     const Mask unnamed = imported.equal_to({"单位名称"}, {Null()});
     Mask with_separator(imported.row_count(), false);
-    for (const QString& column : imported.column_names())
-        with_separator |= imported.matching(column, R"(\|)");
-    with_separator &= ~unnamed;
+    for (int row = 0; row < imported.row_count(); ++row)
+        with_separator.set(row, !unnamed[row] && field_with_separator(imported.row(row)).has_value());
     Mask kept = ~unnamed;
     kept &= ~with_separator;
     CleanedBankRows result = {imported.filter(kept), unnamed.count(), with_separator.count(), {}};

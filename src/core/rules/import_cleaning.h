@@ -31,5 +31,8 @@ struct CleanedBankRows {
     /// Every copy of each row that the workbook holds more than once, as its cells joined by "|".
     QStringList repeated;
 };
+/// The first field of a bank list entry whose part holds a "|". That joins the parts of a payer or payee, so
+/// such a part would split into two on the records page.
+std::optional<QString> field_with_separator(const Row& entry);
 /// Keeps one copy of each row. If any was repeated the rows come out sorted.
 CleanedBankRows clean_bank_rows(const Table& imported);

@@ -12,15 +12,7 @@ namespace {
 
 const QString NAME_REQUIRED = "『单位名称』必填！";
 
-/// "|" joins the parts of a payer or payee, so a part that held one would split into two on the records page.
-std::optional<QString> separator_refusal(const Row& entry)
-{
-    for (size_t i = 0; i < entry.size(); ++i) {
-        if (to_text(entry[i]).contains('|'))
-            return "『" + YH_XX_BT[int(i)] + "』不能含有“|”！";
-    }
-    return std::nullopt;
-}
+const QString NO_SEPARATOR = "『%1』不能含有“|”！";
 
 QString repeated_rows_text(const QStringList& rows)
 {
@@ -109,8 +101,8 @@ void MyTamo::dj_t2_bc()
     const Row entry = bank_entry();
     if (is_null(entry.front()))
         return notice(this, NAME_REQUIRED);
-    if (const auto refusal = separator_refusal(entry))
-        return notice(this, *refusal);
+    if (const auto name = field_with_separator(entry))
+        return notice(this, NO_SEPARATOR.arg(*name));
 
     guarded(this, "保存数据失败：", [&] {
         const Table stored = blanks_as_null(read_list(chosen_bank_file(), YH_XX_BT_SCHEMA), YH_XX_BT);
@@ -128,8 +120,8 @@ void MyTamo::dj_t2_xg()
     const Row entry = bank_entry();
     if (is_null(entry.front()))
         return notice(this, NAME_REQUIRED);
-    if (const auto refusal = separator_refusal(entry))
-        return notice(this, *refusal);
+    if (const auto name = field_with_separator(entry))
+        return notice(this, NO_SEPARATOR.arg(*name));
     _update_selected_row(t2_bgk, *t2_model, chosen_bank_file(), YH_XX_BT, entry);
     // Changed or not, the page then shows the list as stored, and no longer a query's rows.
     _t2_refresh_cache();
