@@ -77,6 +77,7 @@ void AmountLineEdit::focusInEvent(QFocusEvent* event)
 void AmountLineEdit::focusOutEvent(QFocusEvent* event)
 {
     _select_on_press = false;
+    _selecting_press.reset();
     QLineEdit::focusOutEvent(event);
     // Qt signals the end of editing only for what it counts as an edit.
     if (event->reason() != Qt::PopupFocusReason)
@@ -85,9 +86,31 @@ void AmountLineEdit::focusOutEvent(QFocusEvent* event)
 
 void AmountLineEdit::mousePressEvent(QMouseEvent* event)
 {
+    _selecting_press.reset();
     QLineEdit::mousePressEvent(event);
-    if (std::exchange(_select_on_press, false))
+    if (std::exchange(_select_on_press, false) && event->button() == Qt::LeftButton) {
         selectAll();
+        _selecting_press = event->pos();
+    }
+}
+
+void AmountLineEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (_selecting_press && event->buttons() & Qt::LeftButton) {
+        if ((event->pos() - *_selecting_press).manhattanLength() < QApplication::startDragDistance())
+            return;
+        // A real drag selects from where it began, as in any line edit, and not from the start of the text
+        // where the whole selection left its anchor.
+        setCursorPosition(cursorPositionAt(*std::exchange(_selecting_press, std::nullopt)));
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void AmountLineEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        _selecting_press.reset();
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void AmountLineEdit::_on_editing_finished()

@@ -26,6 +26,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void _on_editing_finished();
@@ -34,4 +36,7 @@ private:
     qint64 _cents = 0;
     /// The click that brings the focus would otherwise place the cursor and drop the selected amount.
     bool _select_on_press = false;
+    /// Where the press that selected the whole amount began. A hand moves a pixel or two while it clicks,
+    /// and the amount stays selected until the pointer has gone a drag's distance from here.
+    std::optional<QPoint> _selecting_press;
 };

@@ -308,6 +308,35 @@ TEST_F(RecordsPage, AnAmountTypedAfterAClickReplacesTheShownOne)
                 testing::UnorderedElementsAre("567800", "123400", "7890"));
 }
 
+TEST_F(RecordsPage, AClickThatSlipsAPixelStillReplacesTheAmountAndADragSelectsFromWhereItBegan)
+{
+    store_year(year, {123456});
+    open(w.t0_an_sjlr);
+    const int middle = w.t1_kk_je->height() / 2;
+    const QPoint in_digits(w.t1_kk_je->width() - 25, middle);
+    const QPoint left_of_digits(6, middle);
+    const QPoint right_end(w.t1_kk_je->width() - 4, middle);
+    const QPoint before_fen = right_end - QPoint(w.t1_kk_je->fontMetrics().horizontalAdvance("56"), 0);
+    const QPoint slip(1, 0);
+    const std::tuple<QPoint, QPoint, QString, QPushButton*, QString> cases[] = {
+        {in_digits, in_digits + slip, "9", w.t1_an_bc, "9.00"},
+        {left_of_digits, left_of_digits + slip, "8", w.t1_an_bc, "8.00"},
+        {in_digits, in_digits, "7", w.t1_an_bc, "7.00"}, // a move reported without any movement
+        {right_end, before_fen, "80", w.t1_an_bc, "1,234.80"},
+        {in_digits, in_digits + slip, "20", w.t1_an_xg, "20.00"},
+    };
+    for (const auto& [from, to, keys, button, shown_amount] : cases) {
+        user.click_cell(w.t1_bgk, w.t1_model->rowCount() - 1); // the stored 1,234.56
+        ASSERT_EQ(w.t1_kk_je->text(), "1,234.56");
+        user.drag(w.t1_kk_je, from, to);
+        QTest::keyClicks(w.t1_kk_je, keys);
+        EXPECT_EQ(press(button).size(), 1) << keys.toStdString();
+        EXPECT_EQ(w.t1_kk_je->text(), shown_amount) << keys.toStdString();
+    }
+    EXPECT_THAT(read_feather(year_path(year)).texts("金额"),
+                testing::UnorderedElementsAre("900", "800", "700", "123480", "2000"));
+}
+
 TEST_F(RecordsPage, TheSelectionStaysWithItsBillThroughTheSortCycle)
 {
     // Shown by ID from the top, 3 2 1; by amount 1 3 2 and 2 3 1.
