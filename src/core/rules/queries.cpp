@@ -2,6 +2,23 @@
 
 #include <limits>
 
+QString unit_pattern(const QString& text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 3);
+    for (int at = 0; at < text.size(); ++at) {
+        if (text[at] == '\\' && at + 1 < text.size()) {
+            pattern += text.mid(at, 2);
+            ++at;
+        } else if (text[at] == '|') {
+            pattern += "\\|";
+        } else {
+            pattern += text[at];
+        }
+    }
+    return pattern;
+}
+
 void check_patterns(const TextConditions& conditions)
 {
     for (const auto& condition : conditions)

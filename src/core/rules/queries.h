@@ -5,6 +5,11 @@
 /// Column names with the regular expression that the cell must contain. An empty one sets no condition.
 using TextConditions = std::vector<std::pair<QString, QString>>;
 
+/// The pattern for a unit as its box offers it, "名称|账号|开户银行|行号": there "|" separates the parts and
+/// matches itself, where it would otherwise offer a choice. What the user escaped stays as it is, and so does
+/// the rest of the syntax.
+QString unit_pattern(const QString& text);
+
 /// Fails with an Error if one of the patterns is not valid.
 void check_patterns(const TextConditions& conditions);
 

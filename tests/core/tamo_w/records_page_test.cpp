@@ -180,6 +180,33 @@ TEST_F(RecordsPage, QueriesByDayOrRangeAmountAndText)
     EXPECT_EQ(w.t1_an_cx->text(), "查询");
 }
 
+TEST_F(RecordsPage, AQueryByAUnitAsItsBoxOffersItFindsThatUnitOnly)
+{
+    const QString units[] = {"甲公司|6222|工行|102", "乙公司|7333|工行|102", "丙公司||农行"};
+    Table bills = records({year, 6, 15}, {1, 2, 3});
+    for (int row = 0; row < 3; ++row)
+        bills =
+            bills.with_value(row, "付款单位", units[row]).with_value(row, "收款单位", units[(row + 1) % 3]);
+    write_feather(year_path(year), bills);
+    open(w.t0_an_sjlr);
+    w.t1_kk_rq->setDate({year, 6, 15});
+
+    const std::tuple<QComboBox*, QString, QString> cases[] = {
+        {w.t1_kk_fkdw, units[0], "1"},
+        {w.t1_kk_fkdw, units[1], "2"},
+        {w.t1_kk_fkdw, units[2], "3"},
+        {w.t1_kk_skdw, units[2], "2"},
+        {w.t1_kk_skdw, "乙公司|7333", "1"},
+        // The rest of the syntax stays, and a bar that the user escaped is not escaped again.
+        {w.t1_kk_fkdw, "^.公司\\|7", "2"},
+        {w.t1_kk_skdw, "甲公司\\|6222", "3"},
+    };
+    for (const auto& [box, unit, ids] : cases) {
+        EXPECT_EQ(query([&] { user.type(box->lineEdit(), unit); }), ids) << unit.toStdString();
+        box->lineEdit()->clear();
+    }
+}
+
 TEST_F(RecordsPage, ImportsTheValidRowsThatAreNew)
 {
     open(w.t0_an_sjlr);
