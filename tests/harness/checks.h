@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <QDirIterator>
+#include <QFileInfo>
 
 using testing::AllOf;
 using testing::ElementsAre;
@@ -92,6 +93,18 @@ inline QString year_path(int year)
 inline void store_year(int year, const std::vector<qint64>& ids)
 {
     write_feather(year_path(year), records({year, 6, 15}, ids));
+}
+
+/// Writes the year as another running copy would, a while after the last write of its file.
+inline void write_as_other_copy(int year, const Table& table)
+{
+    const QString path = year_path(year);
+    const QDateTime last = std::max(QDateTime::currentDateTime(), QFileInfo(path).lastModified());
+    write_feather(path, table);
+    QFile file(path);
+    if (!file.open(QIODevice::Append)
+        || !file.setFileTime(last.addSecs(1), QFileDevice::FileModificationTime))
+        throw Error("cannot date " + path);
 }
 
 inline std::vector<qint64> stored_ids(int year)

@@ -27,8 +27,9 @@ void set_bounded(QSpinBox* box, qint64 value)
 
 } // namespace
 
-MyDy::MyDy(QWidget* parent, PrintData print_data)
-    : QWidget(parent, Qt::Window), raw_data(std::move(print_data)), msb_je(overflow_column(raw_data.max_cols))
+MyDy::MyDy(QWidget* parent, PrintData print_data, std::function<void()> still_as_shown)
+    : QWidget(parent, Qt::Window), raw_data(std::move(print_data)), still_as_shown(std::move(still_as_shown)),
+      msb_je(overflow_column(raw_data.max_cols))
 {
     setupUi(this);
     verticalLayout_6->setContentsMargins(9, 4, 9,
@@ -144,6 +145,12 @@ PrintJobTable MyDy::compute_print_data()
 
 void MyDy::on_print_clicked()
 {
+    // What goes onto a bank's form must be what the files hold: another running copy may have changed it.
+    if (!guarded(this, {}, [&] {
+            still_as_shown();
+            return true;
+        }))
+        return;
     guarded(this, "打印失败:\n", [&] {
         const PrintJobTable df_print = compute_print_data();
         if (df_print.empty() || df_print.front().cells.empty())

@@ -4,13 +4,16 @@
 #include "platform/printer.h"
 #include "ui_dy.h"
 
+#include <functional>
+
 /// The print dialog (打印): prints the given bills, one page each, with the printer, font, orientation and
 /// margins chosen in it.
 class MyDy : public QWidget, public Ui_Dy {
     Q_OBJECT
 
 public:
-    MyDy(QWidget* parent, PrintData print_data);
+    /// `still_as_shown` fails with an Error if the bills are no longer stored as they were given.
+    MyDy(QWidget* parent, PrintData print_data, std::function<void()> still_as_shown);
 
 private:
     void szkj();      ///< sets up the controls
@@ -27,6 +30,7 @@ private:
     void do_print(const PrintJobTable& df_print);
 
     const PrintData raw_data;
+    const std::function<void()> still_as_shown;
     /// The digit column above the boxes, whose text grows to the left.
     const std::optional<QString> msb_je;
     std::optional<double> cached_bfb;

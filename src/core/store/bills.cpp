@@ -15,6 +15,9 @@
 namespace {
 
 const QString OUT_OF_DATE = "所选记录与文件中同一 ID 的记录不一致，请重新查询后再试。";
+/// The form still holds the bill as it was when its row was clicked, so querying again alone does not help.
+const QString CHANGED_BEFORE_MODIFY =
+    "所选记录与文件中同一 ID 的记录不一致，请重新查询并重新选中该记录后再修改。";
 
 /// The year's records, with the record columns in their proper types. A file that cannot be read or holds
 /// something else is an Error, so that nothing is written over it.
@@ -45,11 +48,14 @@ void show_written(DataManager& store, Action bring_in_step)
     }
 }
 
-bool is_stored_anywhere(const DataManager& store, qint64 id)
+/// Whether a year file holds any of the IDs. Each file's IDs are read once, however many IDs are asked for.
+bool is_any_stored_anywhere(const DataManager& store, const std::vector<qint64>& ids)
 {
+    if (ids.empty())
+        return false;
     return std::ranges::any_of(get_all_years(), [&](int year) {
         try {
-            return read_feather_column(year_file(store.data_dir, year), "ID").is_in("ID", {id}).any();
+            return read_feather_column(year_file(store.data_dir, year), "ID").is_in("ID", ids).any();
         } catch (const Error&) {
             return false; // an unreadable year must not block changes to the others
         }
@@ -58,7 +64,7 @@ bool is_stored_anywhere(const DataManager& store, qint64 id)
 
 /// Fails unless every stored row with the ID of one of the `known` records is one of them. After a restore,
 /// or the work of another running copy, an ID on the screen can belong to a bill that the user has not seen.
-void require_unchanged(const Table& stored, const Table& known)
+void require_unchanged(const Table& stored, const Table& known, const QString& refusal = OUT_OF_DATE)
 {
     if (stored.empty())
         return;
@@ -67,7 +73,7 @@ void require_unchanged(const Table& stored, const Table& known)
     };
     const Table same_ids = stored.filter(stored.is_in("ID", known.integers("ID")));
     if (comparable(same_ids).found_in(comparable(known)).count() < same_ids.row_count())
-        throw Error(OUT_OF_DATE);
+        throw Error(refusal);
 }
 
 /// Those of the IDs that the table holds.
@@ -85,6 +91,26 @@ void take_back(DataManager& store, int year, const std::optional<Table>& before)
         return store.write_year(year, *before);
     remove_path(year_file(store.data_dir, year));
     store.reload_year_data(year);
+}
+
+/// The IDs of the records that the shown years hold now, each as it is among the records. Fails if a year
+/// holds one of the IDs for another bill, or cannot be read while it held one of them.
+std::set<qint64> ids_stored_as_shown(DataManager& store, const Table& records)
+{
+    const std::vector<qint64> ids = records.integers("ID");
+    std::set<qint64> stored;
+    std::vector<int> years;
+    std::ranges::transform(store.all_data, std::back_inserter(years), &DataManager::CachedYear::year);
+    for (const int year : years) {
+        const bool held_some = !held_ids(store.load_year_data(year), ids).empty();
+        const DataManager::CachedYear& now = store.year_as_stored(year);
+        // A year that has become unreadable is in the way only if it held one of the records.
+        if (now.failure && held_some)
+            throw Error(*now.failure);
+        require_unchanged(now.table, records);
+        std::ranges::copy(held_ids(now.table, ids), std::inserter(stored, stored.end()));
+    }
+    return stored;
 }
 
 } // namespace
@@ -155,15 +181,15 @@ bool modify_bill(DataManager& store, const Table& original, const Bill& bill)
     const Table source = stored_year(store, old_year);
     const Table target = moves ? stored_year(store, new_year) : source;
 
-    require_unchanged(source, original);
-    if (moves)
-        require_unchanged(target, record); // it is there already if the same move was once cut off
+    require_unchanged(source, original, CHANGED_BEFORE_MODIFY);
+    if (moves) // it is there already if the same move was once cut off
+        require_unchanged(target, record, CHANGED_BEFORE_MODIFY);
     else if (_t1_check_duplicate(source, bill, id))
         return false;
     const Table rest = without_ids(source, {id});
     const bool was_stored = rest.row_count() < source.row_count();
-    if (!was_stored && is_stored_anywhere(store, id))
-        throw Error(OUT_OF_DATE);
+    if (!was_stored && is_any_stored_anywhere(store, {id}))
+        throw Error(CHANGED_BEFORE_MODIFY);
     if (!was_stored) // deleted since it was shown, and about to come back under its old ID
         IDGenerator(store.data_dir).update_max(id);
 
@@ -189,26 +215,21 @@ bool modify_bill(DataManager& store, const Table& original, const Bill& bill)
 std::optional<int> delete_bills(DataManager& store, const Table& records)
 {
     const std::vector<qint64> ids = records.integers("ID");
-    std::set<qint64> stored;
-    std::vector<int> years;
-    std::ranges::transform(store.all_data, std::back_inserter(years), &DataManager::CachedYear::year);
-    for (const int year : years) {
-        const bool held_some = !held_ids(store.load_year_data(year), ids).empty();
-        const DataManager::CachedYear& now = store.year_as_stored(year);
-        // A year that has become unreadable is in the way only if it held one of the records.
-        if (now.failure && held_some)
-            throw Error(*now.failure);
-        require_unchanged(now.table, records);
-        std::ranges::copy(held_ids(now.table, ids), std::inserter(stored, stored.end()));
-    }
-    // Moved to a year that is not shown, by another running copy.
-    for (const qint64 id : ids) {
-        if (!stored.contains(id) && is_stored_anywhere(store, id))
-            throw Error(OUT_OF_DATE);
-    }
+    const std::set<qint64> stored = ids_stored_as_shown(store, records);
+    std::vector<qint64> missing;
+    std::ranges::copy_if(ids, std::back_inserter(missing), [&](qint64 id) { return !stored.contains(id); });
+    if (is_any_stored_anywhere(store, missing)) // moved to a year that is not shown, by another running copy
+        throw Error(OUT_OF_DATE);
     if (!store.delete_by_ids(ids))
         return std::nullopt;
     return int(stored.size());
+}
+
+void require_stored_as_shown(DataManager& store, const Table& records)
+{
+    const std::set<qint64> stored = ids_stored_as_shown(store, records);
+    if (std::ranges::any_of(records.integers("ID"), [&](qint64 id) { return !stored.contains(id); }))
+        throw Error(OUT_OF_DATE);
 }
 
 int import_bills(DataManager& store, const Table& rows)

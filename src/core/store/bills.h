@@ -39,6 +39,10 @@ bool modify_bill(DataManager& store, const Table& original, const Bill& bill);
 /// stand for another bill since it was shown, or if the bill has moved to a year that is not shown.
 std::optional<int> delete_bills(DataManager& store, const Table& records);
 
+/// Fails with an Error unless the files hold each of the records as it is here, in a year that is shown: the
+/// bills are about to be printed, and another running copy may have changed, deleted or moved one of them.
+void require_stored_as_shown(DataManager& store, const Table& records);
+
 /// Stores the rows (of BILL_FIELDS) that their year does not hold yet, and returns how many these were.
 int import_bills(DataManager& store, const Table& rows);
 

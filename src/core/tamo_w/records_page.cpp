@@ -16,6 +16,15 @@ namespace {
 const std::vector<int> COLUMN_WIDTHS = {0, 90, 100, 90, 110, 250, 250, 250};
 const QString REQUIRED_FIELDS = "『票据名称』『金额』必填！";
 
+/// The records shown in the rows, leaving out any without an ID, which no file can hold.
+Table records_with_id(const MyModel& model, const std::vector<int>& rows)
+{
+    Mask with_id(model.rowCount(), false);
+    for (const int row : rows)
+        with_id.set(row, model.get_id_at_row(row).has_value());
+    return model.table().filter(with_id);
+}
+
 } // namespace
 
 void MyTamo::preload_t1_data()
@@ -201,16 +210,14 @@ void MyTamo::dj_t1_dr()
 
 void MyTamo::dj_t1_sc()
 {
-    Mask selected(t1_model->rowCount(), false);
-    for (const int row : selected_rows(t1_bgk))
-        selected.set(row, t1_model->get_id_at_row(row).has_value());
-    if (!selected.any())
+    const Table selected = records_with_id(*t1_model, selected_rows(t1_bgk));
+    if (selected.empty())
         return notice(this, "选中的数据缺少 ID，无法删除！");
-    if (!confirm_delete(selected.count()))
+    if (!confirm_delete(selected.row_count()))
         return;
 
     const int shown_before = t1_data_manager->get_total_rows();
-    const std::optional<int> deleted = delete_bills(*t1_data_manager, t1_model->table().filter(selected));
+    const std::optional<int> deleted = delete_bills(*t1_data_manager, selected);
     // Also after a failure, if it came in a later year than the first.
     if (deleted || t1_data_manager->get_total_rows() != shown_before)
         show_records(t1_data_manager->current_df);
@@ -287,7 +294,10 @@ void MyTamo::dj_t1_dy()
         if (!print_data)
             return warn(this, "提示", "未选择有效数据或数据格式有误！");
 
-        dy_window = new MyDy(this, std::move(*print_data));
+        dy_window = new MyDy(this, std::move(*print_data),
+                             [this, to_print = records_with_id(*t1_model, selected_rows(t1_bgk, true))] {
+                                 require_stored_as_shown(*t1_data_manager, to_print);
+                             });
         dy_window->setWindowModality(Qt::ApplicationModal);
         dy_window->setAttribute(Qt::WA_DeleteOnClose);
         dy_window->move(frameGeometry().center() - dy_window->rect().center());

@@ -360,6 +360,39 @@ TEST_F(Printing, PrintsTheBillThatWasSelectedBeforeASort)
     EXPECT_THAT(words, ElementsAre("0.02"));
 }
 
+TEST_F(Printing, NothingIsPrintedOfABillThatAnotherCopyHasChangedDeletedOrMoved)
+{
+    const Bill bill = sample_bill();
+    const int year = bill.date.year();
+    open_dialog(sample_fields(), {bill, sample_bill(7)});
+    const Table stored = read_feather(year_path(year));
+    const qint64 id = stored.integers("ID").at(0);
+    const Table moved = stored.filter(stored.is_in("ID", {id})).with_value(0, "日期", QDate(year - 1, 3, 1));
+    const std::function<void()> other_copies[] = {
+        [&] { write_as_other_copy(year, stored.with_value(0, "金额", qint64(99))); },
+        [&] { write_as_other_copy(year, without_ids(stored, {id})); },
+        [&] {
+            write_as_other_copy(year - 1, moved);
+            write_as_other_copy(year, without_ids(stored, {id}));
+        },
+    };
+    for (const auto& other_copy : other_copies) {
+        other_copy();
+        user.click(dialog().dy_fxk_mrsz);
+        EXPECT_THAT(start(),
+                    ElementsAre(error_box("所选记录与文件中同一 ID 的记录不一致，请重新查询后再试。")));
+        EXPECT_THAT(printed(), IsEmpty());
+        EXPECT_FALSE(read_print_defaults().has_value());
+
+        remove_path(year_path(year - 1));
+        write_as_other_copy(year, stored);
+        close_dialog();
+        w.t1_bgk->selectAll();
+        ASSERT_THAT(user.click(w.t1_an_dy), IsEmpty());
+    }
+    EXPECT_THAT(start(), ElementsAre(DONE));
+}
+
 TEST_F(Printing, RemembersAddedFontsAndTickedDefaults)
 {
     make_folder(PICTURE_FOLDER);

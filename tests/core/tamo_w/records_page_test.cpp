@@ -439,16 +439,31 @@ TEST_F(RecordsPage, ABillWrittenToItsYearIsNeverReportedAsFailed)
     EXPECT_THAT(read_feather(year_path(year)).texts("备注"), ElementsAre(sample_bill(1).remark, "改"));
 }
 
+TEST_F(RecordsPage, AModifyRefusedBesideAnotherCopyGoesAheadOnceTheRowIsClickedAgain)
+{
+    const QDate day(year, 6, 15);
+    store_year(year, {1, 2});
+    open(w.t0_an_sjlr);
+    user.click_cell(w.t1_bgk, 0);
+    write_as_other_copy(year, records(day, {1, 2}).with_value(1, "金额", qint64(2200)));
+
+    user.type(w.t1_kk_bz, "改");
+    EXPECT_THAT(
+        user.click(w.t1_an_xg),
+        ElementsAre(error_box(
+            "修改数据失败：所选记录与文件中同一 ID 的记录不一致，请重新查询并重新选中该记录后再修改。")));
+    EXPECT_EQ(query([&] { w.t1_kk_rq->setDate(day); }), "2 1");
+    user.click_cell(w.t1_bgk, 0);
+    ASSERT_EQ(w.t1_kk_je->text(), "22.00");
+    user.type(w.t1_kk_bz, "改");
+    EXPECT_THAT(press(w.t1_an_xg), ElementsAre(success_box("数据已修改！")));
+    const Table stored = read_feather(year_path(year));
+    EXPECT_THAT(stored.texts("备注"), testing::UnorderedElementsAre(sample_bill(1).remark, "改"));
+    EXPECT_THAT(stored.texts("金额"), testing::UnorderedElementsAre("1", "2200"));
+}
+
 TEST_F(RecordsPage, AnotherCopysWritesAreShownAndNeverDeletedUnseen)
 {
-    // As another running copy writes, a while after the last write.
-    int seconds = 0;
-    const auto write_as_other_copy = [&](int in_year, const Table& table) {
-        write_feather(year_path(in_year), table);
-        QFile file(year_path(in_year));
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.setFileTime(QDateTime::currentDateTime().addSecs(++seconds), QFileDevice::FileModificationTime);
-    };
     const QDate day(year, 6, 15);
     store_year(year, {1, 2, 3});
     open(w.t0_an_sjlr);
