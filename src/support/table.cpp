@@ -236,6 +236,20 @@ std::vector<std::string> row_keys(const Table& table)
     return keys;
 }
 
+/// Of the rows that are equal, the one that comes first when the rows are taken in this order.
+Mask one_copy_each(const Table& table, Order order)
+{
+    const int count = table.row_count();
+    Mask rows(count, false);
+    const std::vector<std::string> keys = row_keys(table);
+    std::unordered_set<std::string_view> seen;
+    for (int i = 0; i < count; ++i) {
+        const int row = order == Order::Ascending ? i : count - 1 - i;
+        rows.set(row, seen.insert(keys[size_t(row)]).second);
+    }
+    return rows;
+}
+
 } // namespace
 
 Schema text_schema(const QStringList& names)
@@ -616,12 +630,12 @@ Mask Table::repeated() const
     return rows;
 }
 
+Mask Table::first_copies() const
+{
+    return one_copy_each(*this, Order::Ascending);
+}
+
 Mask Table::last_copies() const
 {
-    Mask rows(row_count(), false);
-    const std::vector<std::string> keys = row_keys(*this);
-    std::unordered_set<std::string_view> seen;
-    for (int row = row_count() - 1; row >= 0; --row)
-        rows.set(row, seen.insert(keys[size_t(row)]).second);
-    return rows;
+    return one_copy_each(*this, Order::Descending);
 }

@@ -105,6 +105,8 @@ public:
     Mask found_in(const Table& other) const;
     /// Every copy of a row that occurs more than once.
     Mask repeated() const;
+    /// The first copy of each row.
+    Mask first_copies() const;
     /// The last copy of each row.
     Mask last_copies() const;
 

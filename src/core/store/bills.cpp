@@ -271,8 +271,14 @@ void remember_parties(const Bill& bill)
 {
     if (!bill.drawer.isEmpty())
         add_new_zf({"单位名称"}, {bill.drawer}, CP_DW_FILE);
-    if (!bill.payer.isEmpty())
-        add_new_zf(YH_XX_BT, split_into(bill.payer, '|', YH_XX_BT.size()), FK_DW_FILE);
-    if (!bill.payee.isEmpty())
-        add_new_zf(YH_XX_BT, split_into(bill.payee, '|', YH_XX_BT.size()), SK_DW_FILE);
+    // As the bank page stores a unit, so that typing it there finds it stored. The bill keeps its text.
+    const auto remember_unit = [](const QString& unit, const QString& path) {
+        QStringList parts = split_into(unit, '|', YH_XX_BT.size());
+        for (QString& part : parts)
+            part = part.trimmed();
+        if (!parts.front().isEmpty())
+            add_new_zf(YH_XX_BT, parts, path);
+    };
+    remember_unit(bill.payer, FK_DW_FILE);
+    remember_unit(bill.payee, SK_DW_FILE);
 }

@@ -26,6 +26,11 @@ Row blanks_as_null(Row row)
     return row;
 }
 
+Table kept_once(const Table& list)
+{
+    return list.filter(blanks_as_null(list, list.column_names()).first_copies());
+}
+
 Table read_or_empty(const QString& path)
 {
     return QFileInfo::exists(path) ? read_feather(path) : Table();
@@ -46,7 +51,7 @@ bool add_new_zf(const QStringList& header, const QStringList& text, const QStrin
         throw Error(QString("长度不匹配: header(%1) vs text(%2)").arg(header.size()).arg(text.size()));
 
     const Row row = blanks_as_null(Row(text.begin(), text.end()));
-    const Table stored = read_or_empty(pathfile);
+    const Table stored = kept_once(read_or_empty(pathfile));
     if (blanks_as_null(stored, stored.column_names()).equal_to(stored.column_names(), row).any())
         return false;
     const Table addition(text_schema(header), {row});
@@ -100,6 +105,7 @@ Table replace_in_list(const QString& path, const QStringList& columns, const Row
     const Row values = blanks_as_null(new_values);
     for (int i = 0; i < columns.size(); ++i)
         list = list.with_value(rows, columns[i], values.at(size_t(i)));
+    list = kept_once(list); // both forms of a unit, with empty texts and with nulls, have just become one
     write_feather(path, list);
     return list;
 }

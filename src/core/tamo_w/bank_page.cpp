@@ -105,7 +105,8 @@ void MyTamo::dj_t2_bc()
         return notice(this, NO_SEPARATOR.arg(*name));
 
     guarded(this, "保存数据失败：", [&] {
-        const Table stored = blanks_as_null(read_list(chosen_bank_file(), YH_XX_BT_SCHEMA), YH_XX_BT);
+        const Table stored =
+            kept_once(blanks_as_null(read_list(chosen_bank_file(), YH_XX_BT_SCHEMA), YH_XX_BT));
         if (_t2_check_duplicate(stored, entry, YH_XX_BT))
             return notice(this, "重复录入，请修改后重新保存！");
 

@@ -264,3 +264,46 @@ TEST_F(ListPages, AUnitIsOneRowAndOneItemWhetherItsEmptyPartsAreTypedOrStored)
         EXPECT_EQ(items.count(unit), 1) << items.join(' ').toStdString();
     }
 }
+
+TEST_F(ListPages, AUnitSavedWithABillIsStoredAsTheBankPageStoresItAndOnce)
+{
+    store_template(template_table(SAMPLE_TYPE));
+    open(w.t0_an_sjlr);
+    for (const QString payer : {"甲公司 | 6222 | 工行", "乙公司| |农行", "|8888|建行"}) {
+        Bill bill = sample_bill();
+        bill.payer = payer;
+        enter_bill(user, w, bill);
+        EXPECT_THAT(user.click(w.t1_an_bc), ElementsAre(success_box("数据保存成功！")));
+    }
+    EXPECT_THAT(lines(read_feather(FK_DW_FILE)), ElementsAre("甲公司|6222|工行|∅", "乙公司|∅|农行|∅"));
+
+    open(w.t0_an_yhxx);
+    user.click(w.t2_dx_2);
+    enter({"甲公司", "6222", "工行"});
+    EXPECT_THAT(user.click(w.t2_an_bc), ElementsAre(info_box("重复录入，请修改后重新保存！")));
+
+    // Both forms of one unit, as a list could hold them before: a write keeps the first.
+    user.click(w.t2_dx_1);
+    write_feather(SK_DW_FILE, text_table(YH_XX_BT, {"乙|6222||", "甲|06222|∅|9", "乙|6222|∅|∅"}));
+    enter({"丙"});
+    EXPECT_THAT(user.click(w.t2_an_bc), ElementsAre(success_box("数据保存成功！")));
+    EXPECT_THAT(payees(), ElementsAre("乙|6222|∅|∅", "甲|06222|∅|9", "丙|∅|∅|∅"));
+
+    write_feather(SK_DW_FILE, text_table(YH_XX_BT, {"乙|6222||", "甲|06222|∅|9", "乙|6222|∅|∅"}));
+    open(w.t0_an_sjlr);
+    open(w.t0_an_yhxx);
+    ASSERT_THAT(shown(w.t2_bgk), ElementsAre("乙", "甲", "乙"));
+    user.click_cell(w.t2_bgk, 0);
+    enter({"乙", "7333"});
+    EXPECT_THAT(user.answering(QMessageBox::Yes).click(w.t2_an_xg),
+                ElementsAre(CONFIRM_CHANGE, success_box("数据修改成功！")));
+    EXPECT_THAT(payees(), ElementsAre("乙|7333|∅|∅", "甲|06222|∅|9"));
+
+    write_feather(SK_DW_FILE, text_table(YH_XX_BT, {"乙|6222||", "乙|6222|∅|∅"}));
+    open(w.t0_an_sjlr);
+    Bill bill = sample_bill();
+    bill.payee = "丁";
+    enter_bill(user, w, bill);
+    EXPECT_THAT(user.click(w.t1_an_bc), ElementsAre(success_box("数据保存成功！")));
+    EXPECT_THAT(payees(), ElementsAre("乙|6222||", "丁|∅|∅|∅"));
+}
