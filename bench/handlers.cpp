@@ -3,12 +3,14 @@
 
 #include "core/config.h"
 #include "core/dy_w/dy_w.h"
+#include "core/store/data_manager.h"
 #include "core/store/templates.h"
 #include "harness/program_directory.h"
 #include "harness/sample_form.h"
 #include "harness/user.h"
 #include "support/atomic_file.h"
 #include "support/error.h"
+#include "support/feather.h"
 
 #include <QElapsedTimer>
 
@@ -128,6 +130,58 @@ void print(Desk& desk, State& state, int bills)
     delete w.dy_window;
 }
 
+/// As another running copy's write, whose time the store can tell from its own last one.
+void set_modified_later(const QString& path)
+{
+    static int seconds = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::Append)
+        || !file.setFileTime(QDateTime::currentDateTime().addSecs(++seconds),
+                             QFileDevice::FileModificationTime))
+        throw Error("cannot date " + path);
+}
+
+/// A sort by the column, with the first half of the rows selected by a click and a shift-click, or with none.
+/// The selected bills stay together in a sort by date, which keeps the order within a day, and scatter in a
+/// sort by amount.
+void sort_with_selection(Desk& desk, State& state, const char* column, bool half_selected)
+{
+    MyTamo& w = desk.w;
+    desk.open_records();
+    if (half_selected) {
+        desk.user.click_cell(w.t1_bgk, 0);
+        desk.user.click_cell(w.t1_bgk, w.t1_model->rowCount() / 2 - 1, 1, Qt::ShiftModifier);
+        w.t1_bgk->scrollToTop();
+    }
+    desk.measure(state, {}, [&] { desk.user.click_header(w.t1_bgk, DATA_BT.indexOf(column)); });
+    w.t1_bgk->clearSelection();
+}
+
+/// Deletes the first 1,000 shown bills, which another running copy has removed from the file just before,
+/// or which are still stored. The year is stored as before afterwards.
+void delete_many(Desk& desk, State& state, bool removed_by_other_copy)
+{
+    MyTamo& w = desk.w;
+    const QString path = year_file(DATA_Y_DIR, QDate::currentDate().year());
+    const QByteArray year = read_file(path);
+    desk.open_records();
+    constexpr int BILLS = 1'000;
+    const QItemSelection rows(w.t1_model->index(0, 0), w.t1_model->index(BILLS - 1, 0));
+    w.t1_bgk->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (removed_by_other_copy) {
+        std::vector<qint64> ids;
+        for (int row = 0; row < BILLS; ++row)
+            ids.push_back(*w.t1_model->get_id_at_row(row));
+        write_feather(path, without_ids(read_feather(path), ids));
+        set_modified_later(path);
+    }
+    desk.user.answering(QMessageBox::Yes);
+    desk.measure(state, removed_by_other_copy ? "未删除任何数据" : "已删除 1000 条",
+                 [&] { desk.user.click(w.t1_an_sc); });
+    write_file(path, year);
+    set_modified_later(path);
+}
+
 /// Imports into a year, or a bank list, that is full already.
 void import_more(Desk& desk, State& state, bool bank_list)
 {
@@ -167,6 +221,12 @@ int main(int argc, char** argv)
     add("sort", 3, pinyin_sort);
     add("print_small", 3, print, 100);
     add("print", 3, print, 1'000);
+    add("sort_by_date", 3, sort_with_selection, "日期", false);
+    add("sort_by_date_half_selected", 3, sort_with_selection, "日期", true);
+    add("sort_by_amount", 3, sort_with_selection, "金额", false);
+    add("sort_by_amount_half_selected", 3, sort_with_selection, "金额", true);
+    add("delete_stored", 3, delete_many, false);
+    add("delete_removed", 3, delete_many, true);
     add("import_more", 1, import_more, false);
     add("import_units", 3, import_more, true);
     benchmark::RunSpecifiedBenchmarks();

@@ -122,6 +122,12 @@ def main(build, folder):
         ("import 100,000 rows", ours["import"], 12 * ours["import_small"], "12 × importing 10,000"),
         ("print 1,000 bills to PDF", ours["print"], 12 * ours["print_small"], "12 × printing 100"),
         ("start", starting, FIXED_WAITS + 0.5, "the two fixed waits + 0.5 s"),
+        ("sort by date, half of the rows selected", ours["sort_by_date_half_selected"], 2 * ours["sort_by_date"],
+         "2 × the same sort with none selected"),
+        ("sort by amount, half of the rows selected", ours["sort_by_amount_half_selected"],
+         2 * ours["sort_by_amount"], "the same"),
+        ("delete 1,000 that another copy removed", ours["delete_removed"], ours["delete_stored"],
+         "1 × deleting 1,000 stored ones"),
     ]
     print("| action | measured | at most | which is |\n|---|--:|--:|---|")
     for action, measured, limit, meaning in rows:

@@ -194,7 +194,9 @@ void MyModel::sort(int column, Qt::SortOrder)
 {
     if (_data.empty() || column < 0 || column >= columnCount())
         return;
-    Q_EMIT layoutAboutToBeChanged();
+    // With the hint the views keep a selection by its rows: without it, one persistent index for each
+    // selected cell, which a block of many rows makes slow to move and to paint.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     if (std::exchange(_sort_column, column) != column)
         _sort_state.reset();
 
@@ -210,7 +212,7 @@ void MyModel::sort(int column, Qt::SortOrder)
         _apply_sort(column, _sort_state == SortState::Desc);
     }
     _follow_records(before);
-    Q_EMIT layoutChanged();
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void MyModel::_apply_sort(int column, bool ascending)

@@ -382,7 +382,15 @@ TEST_F(RecordsPage, TheSelectionStaysWithItsBillThroughTheSortCycle)
         EXPECT_EQ(shown(w.t1_bgk).join(' '), order);
         EXPECT_EQ(selected_ids(), "2 current 2") << order;
     }
+    // A block, as a click and a shift-click select it, is kept by its rows.
+    user.click_cell(w.t1_bgk, 0);
+    user.click_cell(w.t1_bgk, 1, 1, Qt::ShiftModifier);
+    for (const char* selected : {"3 2 current 2", "2 3 current 2", "3 2 current 2"}) {
+        user.click_header(w.t1_bgk, 4);
+        EXPECT_EQ(selected_ids(), selected);
+    }
 
+    user.click_cell(w.t1_bgk, 1);
     user.click_header(w.t1_bgk, 4);
     user.answering(QMessageBox::Yes);
     EXPECT_THAT(press(w.t1_an_sc), ElementsAre(delete_question(1), success_box("已删除 1 条数据！")));
