@@ -39,7 +39,8 @@ day, moment = datetime.datetime(2024, 3, 7), datetime.datetime(2024, 3, 7, 8, 30
 cells = [(1, 1, "名称", None), (1, 3, "值", None), (2, 1, "0012 ", None), (2, 3, 11, None), (4, 3, 1234.56, "#,##0.00;[Red]-0.00"),
          (5, 3, 622202100001234, None), (6, 3, 0.00000012, '0.0 "days"'), (7, 3, True, None), (8, 3, day, "m/d/yy"),
          (9, 3, day, '[$-804]yyyy"年"m"月"d"日"'), (10, 3, moment, "yyyy-mm-dd hh:mm:ss.000"), (11, 3, -5, None),
-         (12, 3, 100200, "#,##0"), (13, 3, 123, "00000")]
+         (12, 3, 100200, "#,##0"), (13, 3, 123, "00000"),
+         (14, 3, datetime.datetime(2024, 12, 31, 23, 59, 59, 900000), "yyyy-mm-dd")]
 # Each workbook keeps a list on a hidden first sheet, as office templates do.
 for from_1904 in (False, True):
     book = openpyxl.Workbook()
@@ -66,10 +67,19 @@ for from_1904 in (False, True):
         sheet.write(row, column, value, xlwt.easyxf(num_format_str=code or "General"))
     book.save(name := f"xlwt{from_1904}.xlsx"); print(name))")
                                   .split('\n');
-    const QStringList plain = {
-        "名称|值",  "0012 |11",     "∅|1234.56",    "∅|622202100001234",     "∅|0.00000012",
-        "∅|TRUE",   "∅|2024-03-07", "∅|2024-03-07", "∅|2024-03-07 08:30:00", "∅|-5",
-        "∅|100200", "∅|123"};
+    const QStringList plain = {"名称|值",
+                               "0012 |11",
+                               "∅|1234.56",
+                               "∅|622202100001234",
+                               "∅|0.00000012",
+                               "∅|TRUE",
+                               "∅|2024-03-07",
+                               "∅|2024-03-07",
+                               "∅|2024-03-07 08:30:00",
+                               "∅|-5",
+                               "∅|100200",
+                               "∅|123",
+                               "∅|2024-12-31 23:59:59"};
     // Where the import takes text, the digits are those that the user saw and typed.
     QStringList shown = plain;
     shown[2] = "∅|1,234.56";
@@ -92,6 +102,12 @@ TEST_F(Workbook, ReadsANumberInATextColumnAsOnlyAFormatOfDigitsShowsIt)
         {12.5, "#,##0.0#", "12.5"},
         {-1234.5, "#,##0.00;[Red]-#,##0.00", "-1,234.50"},
         {-5, "#,##0_);(#,##0)", "(5)"},
+        // Built in: a workbook names these by their number alone, and the padding adds nothing.
+        {100200, "#,##0_);(#,##0)", "100,200"},
+        {11, "#,##0_);[Red](#,##0)", "11"},
+        {1234.5, "#,##0.00_);(#,##0.00)", "1,234.50"},
+        {-1234.5, "#,##0.00_);[Red](#,##0.00)", "(1,234.50)"},
+        {-1.0 / 3, "General", "-0.333333333333333"}, // shown with 15 significant digits
         {-5, "#,##0", "-5"},
         {0, R"(_ * #,##0_ ;_ * -#,##0_ ;_ * "-"_ ;_ @_ )", "-"},
         {1234, "[$¥-804]#,##0", "¥1,234"},
@@ -141,6 +157,25 @@ package("odd", """<x:worksheet xmlns:x="x"><x:sheetData>
     EXPECT_THAT(read_lines("odd"),
                 ElementsAre("富 文本|a\rb_x000D_", "∅|cached", "2|#DIV/0!", "6222021000012345678|2024-03-07",
                             "1500000000000000000000|1234.56"));
+}
+
+TEST_F(Workbook, ReadsAComputedNumberInATextColumnAsTheOfficeProgramShowsIt)
+{
+    // An office program stores 0.1 + 0.2 and 1.1 * 100 with all 17 digits, and shows them with 15.
+    run_python(HANDMADE + R"(
+package("computed.xlsx", """<worksheet><sheetData><row><c t="inlineStr"><is><t>用途</t></is></c><c t="inlineStr"><is><t>数</t></is></c></row>
+<row><c><v>0.30000000000000004</v></c><c><v>0.30000000000000004</v></c></row>
+<row><c><v>110.00000000000001</v></c><c><v>110.00000000000001</v></c></row></sheetData></worksheet>""")
+import xlwt
+book = xlwt.Workbook(); sheet = book.add_sheet("s")
+for row, values in enumerate([("用途", "数"), (0.1 + 0.2,) * 2, (1.1 * 100,) * 2]):
+    for column, value in enumerate(values): sheet.write(row, column, value)
+book.save("computed.xls"))");
+    for (const QString file : {"computed.xlsx", "computed.xls"}) {
+        EXPECT_THAT(read_lines(file, {"用途"}),
+                    ElementsAre("用途|数", "0.3|0.30000000000000004", "110|110.00000000000001"))
+            << file.toStdString();
+    }
 }
 
 TEST_F(Workbook, ReadsXlsTextsAcrossRecordsAndCachedFormulas)

@@ -70,10 +70,11 @@ std::optional<DigitFormat> DigitFormat::built_in(int id)
     static const QHash<int, QString> codes = {
         {3, "#,##0"},
         {4, "#,##0.00"},
-        {37, "#,##0 ;(#,##0)"},
-        {38, "#,##0 ;[Red](#,##0)"},
-        {39, "#,##0.00;(#,##0.00)"},
-        {40, "#,##0.00;[Red](#,##0.00)"},
+        // "_)" pads a positive number by the width of the bracket that a negative one has.
+        {37, "#,##0_);(#,##0)"},
+        {38, "#,##0_);[Red](#,##0)"},
+        {39, "#,##0.00_);(#,##0.00)"},
+        {40, "#,##0.00_);[Red](#,##0.00)"},
     };
     return codes.contains(id) ? of(codes[id]) : std::nullopt;
 }

@@ -44,17 +44,27 @@ bool is_date_format(QString code)
 std::optional<QString> date_text(double serial, bool from_1904)
 {
     constexpr double YEAR_10000 = 2'958'466;
-    constexpr qint64 SECONDS_PER_DAY = 86'400;
+    constexpr qint64 MSECS_PER_DAY = 86'400'000;
     if (!(serial >= 0 && serial < YEAR_10000))
         return std::nullopt;
-    const qint64 seconds = std::llround(serial * SECONDS_PER_DAY);
-    const qint64 days = seconds / SECONDS_PER_DAY;
-    const QTime time = QTime(0, 0).addSecs(int(seconds % SECONDS_PER_DAY));
+    // To the millisecond, as the office program shows a stamp: one to the second would put 23:59:59.9 on the
+    // next day, and at the end of a year into the next year.
+    const qint64 msecs = std::llround(serial * MSECS_PER_DAY);
+    const qint64 days = msecs / MSECS_PER_DAY;
+    const QTime time = QTime(0, 0).addMSecs(int(msecs % MSECS_PER_DAY));
     if (days == 0)
         return time.toString(Qt::ISODate);
     // The 1900 system counts a 29 February 1900, its day 60, that never was.
     const QDate day_zero = from_1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 60 ? 31 : 30);
     return date_cell_text(day_zero.addDays(days), time);
+}
+
+/// As the office program shows a number with a fraction without a format: with 15 significant digits at
+/// most, and no zeros at the end. A computed 0.1 + 0.2 is stored as 0.30000000000000004 and shown as 0.3.
+QString general_fraction(double number)
+{
+    constexpr int SHOWN_DIGITS = 15;
+    return plain_decimal(QString::number(number, 'g', SHOWN_DIGITS).toDouble());
 }
 
 /// Renumbers the used places from 0, and returns how many there are.
@@ -119,6 +129,8 @@ void SheetBuilder::set_number(int row, int column, double number, int style)
     if (date)
         return set_text(row, column, *date);
     set_decimal(row, column, plain_decimal(number), style);
+    if (std::isfinite(number) && std::trunc(number) != number)
+        _fractions.emplace_back(_cells.size() - 1, general_fraction(number));
 }
 
 void SheetBuilder::set_decimal(int row, int column, const QString& decimal, int style)
@@ -140,21 +152,30 @@ Sheet SheetBuilder::finish(const QStringList& text_columns)
         return {};
 
     // The user typed the digits that a text column holds as the office program showed them.
-    if (!_formatted_numbers.empty()) {
+    if (!_formatted_numbers.empty() || !_fractions.empty()) {
         const int header_row = std::ranges::min_element(_cells, {}, &Cell::row)->row;
         QSet<int> columns_of_text;
         for (const Cell& cell : _cells) {
             if (cell.row == header_row && text_columns.contains(cell.text))
                 columns_of_text.insert(cell.column);
         }
+        const auto is_text = [&](const Cell& cell) {
+            return columns_of_text.contains(cell.column) && cell.row != header_row;
+        };
+        QSet<size_t> shown_by_format;
         for (const auto& [index, format] : _formatted_numbers) {
             Cell& cell = _cells[index];
             // A format that shows nothing for the number leaves its plain reading, or the cell would vanish.
-            const QString shown = columns_of_text.contains(cell.column) && cell.row != header_row
-                                      ? (*_digit_formats.constFind(format))->shown(cell.text)
-                                      : QString();
-            if (!shown.isEmpty())
+            const QString shown =
+                is_text(cell) ? (*_digit_formats.constFind(format))->shown(cell.text) : QString();
+            if (!shown.isEmpty()) {
                 cell.text = shown;
+                shown_by_format.insert(index);
+            }
+        }
+        for (const auto& [index, shown] : _fractions) {
+            if (is_text(_cells[index]) && !shown_by_format.contains(index))
+                _cells[index].text = shown;
         }
     }
 

@@ -22,7 +22,8 @@ public:
     void set_boolean(int row, int column, bool value) { set_text(row, column, value ? "TRUE" : "FALSE"); }
     bool is_date_style(int style) const;
 
-    /// In the columns headed by one of `text_columns`, the numbers read as their DigitFormat shows them.
+    /// In the columns headed by one of `text_columns`, the numbers read as their DigitFormat shows them, and
+    /// those with a fraction otherwise with 15 significant digits at most.
     Sheet finish(const QStringList& text_columns);
 
 private:
@@ -40,6 +41,8 @@ private:
 
     std::vector<Cell> _cells;
     std::vector<FormattedNumber> _formatted_numbers;
+    /// Number cells with a fraction, and what the office program shows for them without a format.
+    std::vector<std::pair<size_t, QString>> _fractions;
     std::vector<QString> _shared_strings;
     std::vector<int> _style_formats;
     QHash<int, bool> _is_date_format;

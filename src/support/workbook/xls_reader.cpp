@@ -126,6 +126,7 @@ qint64 read_workbook_records(const QByteArray& stream, SheetBuilder& sheet)
         fail_too_old();
 
     std::optional<qint64> first_sheet;
+    bool has_hidden_worksheet = false;
     read_records(stream, 0, [&](Record& record) {
         switch (record.type) {
         case RecordType::Password:
@@ -151,6 +152,7 @@ qint64 read_workbook_records(const QByteArray& stream, SheetBuilder& sheet)
             const bool is_worksheet = kind >> 8 == 0, is_shown = (kind & 3) == 0;
             if (is_worksheet && is_shown && !first_sheet)
                 first_sheet = start;
+            has_hidden_worksheet = has_hidden_worksheet || (is_worksheet && !is_shown);
             break;
         }
         case RecordType::SharedStrings:
@@ -163,7 +165,7 @@ qint64 read_workbook_records(const QByteArray& stream, SheetBuilder& sheet)
         }
     });
     if (!first_sheet)
-        throw Error("工作簿中没有工作表");
+        throw Error(has_hidden_worksheet ? "工作簿中没有可见的工作表" : "工作簿中没有工作表");
     return *first_sheet;
 }
 

@@ -159,7 +159,19 @@ struct Cell {
     int column = -1;
     int style = 0;
     std::string type;
+    bool has_formula = false;
 };
+
+/// A workbook that is to be calculated when it is opened may hold 0 for a formula's result that its writer
+/// did not know, where the office program shows the computed one. Some writers store the real results too,
+/// so only a 0 is untrue.
+bool is_placeholder(const Cell& cell, const std::string& content)
+{
+    if (!cell.has_formula || !(cell.type.empty() || cell.type == "n"))
+        return false;
+    bool is_number = false;
+    return to_qstring(content).toDouble(&is_number) == 0 && is_number;
+}
 
 /// "AB12" gives 27. More letters than a sheet has columns give a column that is refused later.
 int column_of(std::string_view reference)
@@ -202,7 +214,8 @@ void store(const Cell& cell, const std::string& content, SheetBuilder& sheet)
     }
 }
 
-void read_cells(const Package& package, const QString& part, SheetBuilder& sheet)
+/// `calculated_on_open`: whether the workbook asks to be calculated when it is opened.
+void read_cells(const Package& package, const QString& part, bool calculated_on_open, SheetBuilder& sheet)
 {
     // A row or a cell that does not say where it is follows the one before.
     constexpr int BEYOND_ANY_SHEET = 1 << 24;
@@ -216,9 +229,15 @@ void read_cells(const Package& package, const QString& part, SheetBuilder& sheet
             cell.column = reference.empty() ? cell.column + 1 : column_of(reference);
             cell.style = to_int(element["s"], 0);
             cell.type = element["t"];
+            cell.has_formula = false;
+        } else if (element.name == "f") {
+            cell.has_formula = true;
         }
     };
-    read_items(package, part, "c", start, [&](const std::string& content) { store(cell, content, sheet); });
+    read_items(package, part, "c", start, [&](const std::string& content) {
+        if (!(calculated_on_open && is_placeholder(cell, content)))
+            store(cell, content, sheet);
+    });
 }
 
 } // namespace
@@ -232,14 +251,19 @@ void read_xlsx(const QString& path, SheetBuilder& sheet)
     if (workbook == roots.end())
         throw Error("不是 Excel 工作簿");
 
-    std::vector<std::string> sheet_ids;
+    const auto is_set = [](std::string_view flag) { return flag == "1" || flag == "true"; };
+    // The user sees no sheet that is "hidden" or "veryHidden", where office templates keep their lists.
+    std::vector<std::string> shown_ids, hidden_ids;
+    bool calculated_on_open = false;
     const auto start = [&](const XmlElement& element) {
-        // The user sees no sheet that is "hidden" or "veryHidden", where office templates keep their lists.
-        if (element.name == "sheet" && (element["state"].empty() || element["state"] == "visible"))
-            sheet_ids.emplace_back(element["id"]);
-        else if (element.name == "workbookPr"
-                 && (element["date1904"] == "1" || element["date1904"] == "true"))
+        if (element.name == "sheet") {
+            const bool is_shown = element["state"].empty() || element["state"] == "visible";
+            (is_shown ? shown_ids : hidden_ids).emplace_back(element["id"]);
+        } else if (element.name == "workbookPr" && is_set(element["date1904"])) {
             sheet.use_1904_dates();
+        } else if (element.name == "calcPr") {
+            calculated_on_open = is_set(element["fullCalcOnLoad"]);
+        }
     };
     package.parse(workbook->part, {start});
 
@@ -251,12 +275,18 @@ void read_xlsx(const QString& path, SheetBuilder& sheet)
         read_items(package, texts->part, "si", {},
                    [&](const std::string& text) { sheet.add_shared_string(unescaped(text)); });
 
-    for (const std::string& id : sheet_ids) {
-        const auto part = std::ranges::find(parts, id, &Relationship::id);
-        if (part == parts.end())
-            break;
-        if (part->type == "worksheet") // not a sheet that is only a chart
-            return read_cells(package, part->part, sheet);
-    }
-    throw Error("工作簿中没有工作表");
+    // Not a sheet that is only a chart.
+    const auto worksheet = [&](const std::vector<std::string>& ids) -> std::optional<QString> {
+        for (const std::string& id : ids) {
+            const auto part = std::ranges::find(parts, id, &Relationship::id);
+            if (part == parts.end())
+                break;
+            if (part->type == "worksheet")
+                return part->part;
+        }
+        return std::nullopt;
+    };
+    if (const auto shown = worksheet(shown_ids))
+        return read_cells(package, *shown, calculated_on_open, sheet);
+    throw Error(worksheet(hidden_ids) ? "工作簿中没有可见的工作表" : "工作簿中没有工作表");
 }

@@ -307,3 +307,26 @@ TEST_F(ListPages, AUnitSavedWithABillIsStoredAsTheBankPageStoresItAndOnce)
     EXPECT_THAT(user.click(w.t1_an_bc), ElementsAre(success_box("数据保存成功！")));
     EXPECT_THAT(payees(), ElementsAre("乙|6222||", "丁|∅|∅|∅"));
 }
+
+TEST_F(ListPages, AnAccountUnderABuiltInFormatWithPaddingImportsAsShown)
+{
+    // openpyxl names these formats by their number alone, xlwt writes their codes.
+    run_python("header = " + HEADER + R"py(
+import openpyxl, xlwt
+codes = ["#,##0_);(#,##0)", "#,##0_);[Red](#,##0)", "#,##0.00_);(#,##0.00)", "#,##0.00_);[Red](#,##0.00)"]
+book = openpyxl.Workbook(); book.active.append(header)
+for unit, code in zip("甲乙丙丁", codes):
+    book.active.append([unit + "号", 100200]); book.active.cell(book.active.max_row, 2).number_format = code
+book.save("格式.xlsx")
+book = xlwt.Workbook(); sheet = book.add_sheet("s")
+for column, name in enumerate(header): sheet.write(0, column, name)
+for row, (unit, code) in enumerate(zip("戊己庚辛", codes), 1):
+    sheet.write(row, 0, unit + "号"); sheet.write(row, 1, 100200, xlwt.easyxf(num_format_str=code))
+book.save("格式.xls"))py");
+    open(w.t0_an_yhxx);
+    for (const QString file : {"格式.xlsx", "格式.xls"})
+        EXPECT_THAT(user.choosing(file).click(w.t2_an_dr), ElementsAre(success_box("成功导入 4 条数据！")));
+    const QStringList accounts = read_feather(SK_DW_FILE).texts("银行账号").mid(3);
+    EXPECT_THAT(accounts, ElementsAre("100,200", "100,200", "100,200.00", "100,200.00", "100,200", "100,200",
+                                      "100,200.00", "100,200.00"));
+}

@@ -234,6 +234,61 @@ TEST_F(RecordsPage, ImportsTheValidRowsThatAreNew)
     EXPECT_THAT(press(w.t1_an_dr), ElementsAre(testing::_, info_box("数据已全部存在，无新数据导入。")));
 }
 
+TEST_F(RecordsPage, AnImportStoresWhatTheCellsShow)
+{
+    // xlsxwriter asks for the workbook to be calculated when it is opened, and stores 0 for a formula's
+    // result unless it is given one. The stamps fall a tenth of a second before the new year.
+    run_python("HEADER = " + HEADER + R"(
+import datetime, xlsxwriter, xlwt
+stamp = datetime.datetime(2024, 12, 31, 23, 59, 59, 900000)
+with xlsxwriter.Workbook("公式.xlsx") as book:
+    sheet, day = book.add_worksheet(), book.add_format({"num_format": "yyyy-mm-dd"})
+    sheet.write_row(0, 0, HEADER + ["单价", "数量"])
+    for row in (1, 2, 3):
+        sheet.write_row(row, 0, ["示例进账单", "丙"]); sheet.write_datetime(row, 2, stamp, day); sheet.write_row(row, 8, [50, 2])
+    sheet.write_formula(1, 3, "=I2*J2")
+    sheet.write_formula(2, 3, "=I3*J3", None, 100); sheet.write_formula(2, 6, '=B3&"款"', None, "丙款")
+    sheet.write(3, 3, 100); sheet.write_formula(3, 6, '=B4&"款"')
+book = xlwt.Workbook(); sheet = book.add_sheet("s")
+for column, value in enumerate(HEADER): sheet.write(0, column, value)
+for column, value in enumerate(["示例进账单", None, stamp, 200, None, None, 0.1 + 0.2, 1.1 * 100]):
+    sheet.write(1, column, value, xlwt.easyxf(num_format_str="yyyy-mm-dd" if column == 2 else "General"))
+book.save("计算.xls"))");
+    open(w.t0_an_sjlr);
+    EXPECT_THAT(user.choosing("公式.xlsx").click(w.t1_an_dr),
+                ElementsAre(warning_box("以下数据无效，已自动跳过：\n第1行：金额无效", "导入警告"),
+                            info_box("成功导入 2 条数据！")));
+    EXPECT_THAT(user.choosing("计算.xls").click(w.t1_an_dr), ElementsAre(info_box("成功导入 1 条数据！")));
+    EXPECT_THAT(lines(read_feather(year_path(2024))),
+                ElementsAre("3|示例进账单|∅|2024-12-31|20000|∅|∅|0.3|110",
+                            "2|示例进账单|丙|2024-12-31|10000|∅|∅|∅|∅",
+                            "1|示例进账单|丙|2024-12-31|10000|∅|∅|丙款|∅"));
+    EXPECT_THAT(get_all_years(), ElementsAre(2024));
+}
+
+TEST_F(RecordsPage, EveryImportSaysWhenAllSheetsOfAWorkbookAreHidden)
+{
+    run_python(R"(
+import openpyxl, xlwt, zipfile
+book = openpyxl.Workbook(); book.active["A1"] = "票据名称"; book.create_sheet("二")["A1"] = "x"; book.save("shown.xlsx")
+with zipfile.ZipFile("shown.xlsx") as shown, zipfile.ZipFile("隐藏.xlsx", "w") as hidden:
+    for item in shown.infolist():
+        data = shown.read(item)
+        hidden.writestr(item, data.replace(b'state="visible"', b'state="hidden"') if item.filename == "xl/workbook.xml" else data)
+book = xlwt.Workbook()
+for name in ("一", "二"):
+    sheet = book.add_sheet(name); sheet.write(0, 0, "票据名称"); sheet.visibility = 1
+book.save("隐藏.xls"))");
+    const QString refusal = error_box("导入失败：工作簿中没有可见的工作表");
+    for (const auto& [page, import] :
+         {std::pair(w.t0_an_sjlr, w.t1_an_dr), std::pair(w.t0_an_yhxx, w.t2_an_dr),
+          std::pair(w.t0_an_zfzb, w.t4_an_dr)}) {
+        open(page);
+        for (const QString file : {"隐藏.xlsx", "隐藏.xls"})
+            EXPECT_THAT(user.choosing(file).click(import), ElementsAre(refusal)) << file.toStdString();
+    }
+}
+
 TEST_F(RecordsPage, AnImportThatCannotGoAheadWritesNothing)
 {
     open(w.t0_an_sjlr);

@@ -140,3 +140,27 @@ book.save("模板.xlsx"))");
     EXPECT_EQ(read_first_sheet("导出.xlsx").table(TEMPLATE_COLUMNS).as_texts(),
               read_feather(ZF_ZB_FILE).as_texts());
 }
+
+TEST_F(TemplatesPage, ANumberUnderABuiltInFormatWithPaddingImportsAsShown)
+{
+    // openpyxl names these formats by their number alone, xlwt writes their codes.
+    run_python("columns = ['" + TEMPLATE_COLUMNS.join("', '") + "']" + R"py(
+import openpyxl, xlwt
+codes = ["#,##0_);(#,##0)", "#,##0_);[Red](#,##0)"]
+rows = [[{"票据名称": "丁%d" % i, "金额栏数": 1, "整体边距": "0,0", "分": "1,1", "角": "2,2"}.get(c) for c in columns] for i in range(2)]
+count = columns.index("金额栏数")
+book = openpyxl.Workbook(); book.active.append(columns)
+for row, code in zip(rows, codes):
+    book.active.append(row); book.active.cell(book.active.max_row, count + 1).number_format = code
+book.save("模板.xlsx")
+book = xlwt.Workbook(); sheet = book.add_sheet("s")
+for column, name in enumerate(columns): sheet.write(0, column, name)
+for r, (row, code) in enumerate(zip(rows, codes), 1):
+    for column, value in enumerate(row): sheet.write(r, column, value, xlwt.easyxf(num_format_str=code))
+book.save("模板.xls"))py");
+    for (const QString file : {"模板.xlsx", "模板.xls"}) {
+        EXPECT_THAT(user.choosing(file).click(w.t4_an_dr), ElementsAre(success_box("成功导入 2 条数据！")))
+            << file.toStdString();
+        EXPECT_THAT(stored("金额栏数"), ElementsAre("1", "1", "1", "1", "1")) << file.toStdString();
+    }
+}
