@@ -76,12 +76,12 @@ void require_unchanged(const Table& stored, const Table& known, const QString& r
         throw Error(refusal);
 }
 
-/// Those of the IDs that the table holds.
-std::vector<qint64> held_ids(const Table& table, const std::vector<qint64>& ids)
+/// The rows of the table with one of the IDs; none if it has no IDs.
+Table held_rows(const Table& table, const std::vector<qint64>& ids)
 {
     if (table.empty() || !table.has_column("ID"))
         return {};
-    return table.filter(table.is_in("ID", ids)).integers("ID");
+    return table.filter(table.is_in("ID", ids));
 }
 
 /// Undoes a write of `year`. If that fails too the record stands in two years, which loses nothing.
@@ -102,13 +102,20 @@ std::set<qint64> ids_stored_as_shown(DataManager& store, const Table& records)
     std::vector<int> years;
     std::ranges::transform(store.all_data, std::back_inserter(years), &DataManager::CachedYear::year);
     for (const int year : years) {
-        const bool held_some = !held_ids(store.load_year_data(year), ids).empty();
+        const Table shown = store.load_year_data(year); // before it is read again
         const DataManager::CachedYear& now = store.year_as_stored(year);
-        // A year that has become unreadable is in the way only if it held one of the records.
-        if (now.failure && held_some)
-            throw Error(*now.failure);
-        require_unchanged(now.table, records);
-        std::ranges::copy(held_ids(now.table, ids), std::inserter(stored, stored.end()));
+        if (now.failure) {
+            // A year that has become unreadable is in the way only if it held one of the records.
+            if (!held_rows(shown, ids).empty())
+                throw Error(*now.failure);
+            continue;
+        }
+        // The year is searched once: it may hold a million bills.
+        const Table same_ids = held_rows(now.table, ids);
+        if (same_ids.empty())
+            continue;
+        require_unchanged(same_ids, records);
+        std::ranges::copy(same_ids.integers("ID"), std::inserter(stored, stored.end()));
     }
     return stored;
 }

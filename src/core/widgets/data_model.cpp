@@ -245,6 +245,7 @@ void MyModel::_follow_records(const std::vector<qint64>& before)
 
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
+    to.reserve(from.size());
     for (const QModelIndex& index : from) {
         const int row = now[size_t(before[size_t(_get_actual_row(index.row()))])];
         to += createIndex(_get_actual_row(row), index.column());
