@@ -51,11 +51,11 @@ bool add_new_zf(const QStringList& header, const QStringList& text, const QStrin
         throw Error(QString("长度不匹配: header(%1) vs text(%2)").arg(header.size()).arg(text.size()));
 
     const Row row = blanks_as_null(Row(text.begin(), text.end()));
-    const Table stored = kept_once(read_or_empty(pathfile));
+    const Table stored = read_or_empty(pathfile);
     if (blanks_as_null(stored, stored.column_names()).equal_to(stored.column_names(), row).any())
         return false;
     const Table addition(text_schema(header), {row});
-    write_feather(pathfile, stored.column_count() == 0 ? addition : stored.appended(addition));
+    write_feather(pathfile, stored.column_count() == 0 ? addition : kept_once(stored).appended(addition));
     return true;
 }
 
