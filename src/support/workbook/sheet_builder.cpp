@@ -130,7 +130,7 @@ void SheetBuilder::set_number(int row, int column, double number, int style)
         return set_text(row, column, *date);
     set_decimal(row, column, plain_decimal(number), style);
     if (std::isfinite(number) && std::trunc(number) != number)
-        _fractions.emplace_back(_cells.size() - 1, general_fraction(number));
+        _fractions.emplace_back(_cells.size() - 1, number);
 }
 
 void SheetBuilder::set_decimal(int row, int column, const QString& decimal, int style)
@@ -173,9 +173,9 @@ Sheet SheetBuilder::finish(const QStringList& text_columns)
                 shown_by_format.insert(index);
             }
         }
-        for (const auto& [index, shown] : _fractions) {
+        for (const auto& [index, number] : _fractions) {
             if (is_text(_cells[index]) && !shown_by_format.contains(index))
-                _cells[index].text = shown;
+                _cells[index].text = general_fraction(number);
         }
     }
 

@@ -41,8 +41,8 @@ private:
 
     std::vector<Cell> _cells;
     std::vector<FormattedNumber> _formatted_numbers;
-    /// Number cells with a fraction, and what the office program shows for them without a format.
-    std::vector<std::pair<size_t, QString>> _fractions;
+    /// Number cells with a fraction, and their numbers.
+    std::vector<std::pair<size_t, double>> _fractions;
     std::vector<QString> _shared_strings;
     std::vector<int> _style_formats;
     QHash<int, bool> _is_date_format;
