@@ -40,7 +40,9 @@ cells = [(1, 1, "名称", None), (1, 3, "值", None), (2, 1, "0012 ", None), (2,
          (5, 3, 622202100001234, None), (6, 3, 0.00000012, '0.0 "days"'), (7, 3, True, None), (8, 3, day, "m/d/yy"),
          (9, 3, day, '[$-804]yyyy"年"m"月"d"日"'), (10, 3, moment, "yyyy-mm-dd hh:mm:ss.000"), (11, 3, -5, None),
          (12, 3, 100200, "#,##0"), (13, 3, 123, "00000"),
-         (14, 3, datetime.datetime(2024, 12, 31, 23, 59, 59, 900000), "yyyy-mm-dd")]
+         (14, 3, datetime.datetime(2024, 12, 31, 23, 59, 59, 900000), "yyyy-mm-dd"),
+         (15, 3, datetime.datetime(2024, 3, 7, 8, 30, 0, 600000), "yyyy-mm-dd hh:mm:ss"),
+         (16, 3, datetime.datetime(2024, 3, 7, 0, 0, 0, 300000), "yyyy-mm-dd")]
 # Each workbook keeps a list on a hidden first sheet, as office templates do.
 for from_1904 in (False, True):
     book = openpyxl.Workbook()
@@ -63,7 +65,10 @@ for from_1904 in (False, True):
     book = xlwt.Workbook(); book.dates_1904 = from_1904
     hidden = book.add_sheet("列表"); hidden.write(0, 0, "list"); hidden.visibility = 2 if from_1904 else 1
     sheet = book.add_sheet("一"); book.add_sheet("二").write(0, 0, "other"); book.active_sheet = 1
+    # xlwt drops the fraction of a second, so such a stamp goes in as the number that it stands for.
+    epoch = datetime.datetime(1904, 1, 1) if from_1904 else datetime.datetime(1899, 12, 30)
     for row, column, value, code in cells:
+        if isinstance(value, datetime.datetime) and value.microsecond: value = (value - epoch) / datetime.timedelta(days=1)
         sheet.write(row, column, value, xlwt.easyxf(num_format_str=code or "General"))
     book.save(name := f"xlwt{from_1904}.xlsx"); print(name))")
                                   .split('\n');
@@ -79,7 +84,9 @@ for from_1904 in (False, True):
                                "∅|-5",
                                "∅|100200",
                                "∅|123",
-                               "∅|2024-12-31 23:59:59"};
+                               "∅|2024-12-31 23:59:59",
+                               "∅|2024-03-07 08:30:01",
+                               "∅|2024-03-07"};
     // Where the import takes text, the digits are those that the user saw and typed.
     QStringList shown = plain;
     shown[2] = "∅|1,234.56";

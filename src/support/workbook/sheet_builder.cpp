@@ -44,14 +44,16 @@ bool is_date_format(QString code)
 std::optional<QString> date_text(double serial, bool from_1904)
 {
     constexpr double YEAR_10000 = 2'958'466;
-    constexpr qint64 MSECS_PER_DAY = 86'400'000;
+    constexpr qint64 MSECS_PER_DAY = 86'400'000, SECONDS_PER_DAY = 86'400;
     if (!(serial >= 0 && serial < YEAR_10000))
         return std::nullopt;
-    // To the millisecond, as the office program shows a stamp: one to the second would put 23:59:59.9 on the
-    // next day, and at the end of a year into the next year.
+    // The day to the millisecond, as the office program shows a stamp: to the second, 23:59:59.9 would fall
+    // on the next day, and at the end of a year into the next year. The time is shown to the second, but
+    // never into that next day.
     const qint64 msecs = std::llround(serial * MSECS_PER_DAY);
     const qint64 days = msecs / MSECS_PER_DAY;
-    const QTime time = QTime(0, 0).addMSecs(int(msecs % MSECS_PER_DAY));
+    const qint64 seconds = std::min((msecs % MSECS_PER_DAY + 500) / 1000, SECONDS_PER_DAY - 1);
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
     if (days == 0)
         return time.toString(Qt::ISODate);
     // The 1900 system counts a 29 February 1900, its day 60, that never was.

@@ -251,7 +251,9 @@ with xlsxwriter.Workbook("公式.xlsx") as book:
     sheet.write(3, 3, 100); sheet.write_formula(3, 6, '=B4&"款"')
 book = xlwt.Workbook(); sheet = book.add_sheet("s")
 for column, value in enumerate(HEADER): sheet.write(0, column, value)
-for column, value in enumerate(["示例进账单", None, stamp, 200, None, None, 0.1 + 0.2, 1.1 * 100]):
+# xlwt drops the fraction of a second, so the stamp goes in as the number that it stands for.
+serial = (stamp - datetime.datetime(1899, 12, 30)) / datetime.timedelta(days=1)
+for column, value in enumerate(["示例进账单", None, serial, 200, None, None, 0.1 + 0.2, 1.1 * 100]):
     sheet.write(1, column, value, xlwt.easyxf(num_format_str="yyyy-mm-dd" if column == 2 else "General"))
 book.save("计算.xls"))");
     open(w.t0_an_sjlr);
