@@ -38,6 +38,8 @@ public:
     Record get_row_data(int row, bool raw = false) const;
     /// The same without the column names.
     Row get_row_values(int row, bool raw = false) const;
+    /// Where the view's row stands in the table as it was given, which stays with its record through sorts.
+    qint64 given_row(int row) const { return _positions[size_t(_get_actual_row(row))]; }
     /// Column -1 and no state while nothing is sorted.
     std::pair<int, std::optional<SortState>> get_sort_state() const { return {_sort_column, _sort_state}; }
 

@@ -1,6 +1,7 @@
 #include "core/widgets/amountlineedit.h"
 #include "core/widgets/data_model.h"
 #include "core/widgets/flowLayout.h"
+#include "core/widgets/row_selection_view.h"
 #include "harness/checks.h"
 #include "harness/user.h"
 
@@ -20,7 +21,153 @@ const Table ACCOUNTS =
     text_table({"ID", "名称", "收入", "创建时间"},
                {"1|中国|900|2024-3-5", "2|∅|∅|∅", "3|重庆|100000|2023-12-31", "4|9号|5|2024-10-01"});
 
+/// Qt's own table and ours, each over a model of the same records, set up alike and side by side in a
+/// window, so that the same clicks on each must paint the same pixels.
+class TwoTables {
+public:
+    explicit TwoTables(QAbstractItemView::SelectionBehavior behaviour)
+    {
+        QStringList rows;
+        for (int id = 1; id <= 60; ++id)
+            rows +=
+                QString("%1|单位%2|%3|2024-%4-01").arg(id).arg(id % 7).arg(id * 7919 % 1000).arg(id % 12 + 1);
+        auto* layout = new QHBoxLayout(&window);
+        for (int side = 0; side < 2; ++side) {
+            QTableView* view = side ? new RowSelectionView : new QTableView;
+            auto& model = *_models.emplace_back(std::make_unique<MyModel>());
+            model.update_data(text_table({"ID", "名称", "收入", "创建时间"}, rows));
+            view->setModel(&model);
+            view->setStyleSheet("QTableView::item:alternate { background-color: #f0fff0; }"
+                                "QTableView::item:selected { background-color: #3399ff; color: white; }"
+                                "QHeaderView::section:horizontal { background-color: #c0ffc0; }"
+                                "QHeaderView::section:horizontal:hover { background-color: #a0ffa0; }");
+            view->setSortingEnabled(true);
+            view->setSelectionBehavior(behaviour);
+            view->setAlternatingRowColors(true);
+            view->hideColumn(0);
+            view->setFixedSize(420, 300);
+            layout->addWidget(view);
+            views.push_back(view);
+        }
+        layout->addWidget(&elsewhere);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    /// Does the same to each table, then compares them, with neither in focus and then each in focus. Each
+    /// table is pictured right after its action, with the pointer where that left it.
+    void expect_alike(const std::function<void(QTableView&)>& action, const char* what)
+    {
+        std::vector<QImage> unfocused, focused;
+        std::vector<QString> selected;
+        for (QTableView* view : views) {
+            QTest::mouseMove(&elsewhere);
+            action(*view);
+            elsewhere.setFocus();
+            unfocused.push_back(view->grab().toImage());
+            view->setFocus();
+            focused.push_back(view->grab().toImage());
+            QStringList cells;
+            for (const QModelIndex& cell : view->selectionModel()->selectedIndexes())
+                cells += QString("%1,%2").arg(cell.row()).arg(cell.column());
+            cells.sort();
+            selected.push_back(cells.join(' ') + " current " + QString::number(view->currentIndex().row()));
+        }
+        EXPECT_EQ(selected[0], selected[1]) << what;
+        expect_same(unfocused, what, "");
+        expect_same(focused, what, " in focus");
+    }
+
+    QWidget window;
+    std::vector<QTableView*> views; ///< Qt's, ours
+    QLineEdit elsewhere;
+
+private:
+    static void expect_same(const std::vector<QImage>& images, const char* what, const char* focus)
+    {
+        const QImage &theirs = images[0], &ours = images[1];
+        ASSERT_EQ(theirs.size(), ours.size());
+        for (int y = 0; y < theirs.height(); ++y) {
+            for (int x = 0; x < theirs.width(); ++x) {
+                if (theirs.pixel(x, y) != ours.pixel(x, y)) {
+                    theirs.save(QString("/tmp/d_theirs_%1%2.png").arg(what).arg(focus));
+                    ours.save(QString("/tmp/d_ours_%1%2.png").arg(what).arg(focus));
+                    ADD_FAILURE() << what << focus << ": the first pixel that differs is at " << x << ", "
+                                  << y;
+                    return;
+                }
+            }
+        }
+    }
+
+    std::vector<std::unique_ptr<MyModel>> _models;
+};
+
 } // namespace
+
+TEST(RowSelection, PaintsAsQtsOwnTable)
+{
+    TwoTables tables(QAbstractItemView::SelectRows);
+    User user;
+    const auto header = [](QTableView& view, int column) {
+        return QPoint(view.columnViewportPosition(column) + 20, 10);
+    };
+    const std::pair<std::function<void(QTableView&)>, const char*> steps[] = {
+        {[](QTableView&) {}, "nothing selected"},
+        {[&](QTableView& view) { user.click_cell(&view, 2); }, "a click"},
+        {[&](QTableView& view) { user.click_cell(&view, 9, 1, Qt::ShiftModifier); }, "a shift-click"},
+        {[&](QTableView& view) { user.click_header(&view, 2); }, "the block scattered by a sort"},
+        {[&](QTableView& view) { user.click_cell(&view, 14, 1, Qt::ShiftModifier); },
+         "a shift-click after it"},
+        {[&](QTableView& view) { user.click_header(&view, 2); }, "sorted the other way"},
+        {[&](QTableView& view) { user.click_cell(&view, 1, 1, Qt::ShiftModifier); }, "and a shift-click"},
+        {[&](QTableView& view) { user.click_header(&view, 2); }, "back in the given order"},
+        {[&](QTableView& view) { user.click_cell(&view, 5, 2, Qt::ControlModifier); }, "a control-click"},
+        {[&](QTableView& view) { user.click_cell(&view, 4, 2, Qt::ControlModifier); }, "another"},
+        {[&](QTableView& view) { user.click_row_number(&view, 7); }, "a row number"},
+        {[&](QTableView& view) { view.verticalScrollBar()->setValue(13); }, "scrolled"},
+        {[&](QTableView& view) { user.click_cell(&view, 20, 1, Qt::ShiftModifier); }, "a block over the top"},
+        {[&](QTableView& view) { QTest::mouseMove(view.horizontalHeader()->viewport(), header(view, 3)); },
+         "the pointer on a header"},
+        {[&](QTableView& view) {
+             QTest::mousePress(view.horizontalHeader()->viewport(), Qt::LeftButton, {}, header(view, 1));
+         },
+         "a header held down"},
+        {[&](QTableView& view) {
+             QTest::mouseRelease(view.horizontalHeader()->viewport(), Qt::LeftButton, {}, header(view, 1));
+         },
+         "and let go"},
+        {[&](QTableView& view) { view.setColumnWidth(1, 26); }, "a narrow column"},
+        {[&](QTableView& view) { view.horizontalHeader()->setTextElideMode(Qt::ElideRight); }, "elided"},
+        {[&](QTableView& view) { view.setColumnWidth(1, 60); }, "a wider column"},
+        {[&](QTableView& view) { view.selectAll(); }, "all"},
+        {[&](QTableView& view) { user.click_cell(&view, 3, 3, Qt::ControlModifier); }, "all but one"},
+        {[&](QTableView& view) { view.model()->sort(2); }, "sorted by the model"},
+        {[&](QTableView& view) { view.clearSelection(); }, "none again"},
+    };
+    for (const auto& [step, what] : steps)
+        tables.expect_alike(step, what);
+}
+
+TEST(RowSelection, PaintsCellsSelectedOneByOneAsQtDoes)
+{
+    TwoTables tables(QAbstractItemView::SelectItems);
+    User user;
+    const std::pair<std::function<void(QTableView&)>, const char*> steps[] = {
+        {[&](QTableView& view) { user.click_cell(&view, 2, 2); }, "a cell"},
+        {[&](QTableView& view) { user.click_cell(&view, 6, 3, Qt::ShiftModifier); }, "a block of cells"},
+        {[&](QTableView& view) { user.click_row_number(&view, 8); }, "a row number"},
+        {[&](QTableView& view) { user.click_cell(&view, 9, 1, Qt::ControlModifier); }, "a cell more"},
+        {[&](QTableView& view) {
+             QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                               QPoint(view.columnViewportPosition(2) + 20, 10));
+         },
+         "sorted"},
+    };
+    for (const auto& [step, what] : steps)
+        tables.expect_alike(step, what);
+}
 
 TEST(Model, ShowsCellsByTheKindOfTheirColumn)
 {
