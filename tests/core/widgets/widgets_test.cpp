@@ -24,6 +24,8 @@ const Table ACCOUNTS =
 /// Qt's own table and ours, each over a model of the same records, set up alike and side by side in a
 /// window, so that the same clicks on each must paint the same pixels.
 class TwoTables {
+    std::vector<std::unique_ptr<MyModel>> _models; ///< first, so that they outlive the views
+
 public:
     explicit TwoTables(QAbstractItemView::SelectionBehavior behaviour)
     {
@@ -91,8 +93,6 @@ private:
         for (int y = 0; y < theirs.height(); ++y) {
             for (int x = 0; x < theirs.width(); ++x) {
                 if (theirs.pixel(x, y) != ours.pixel(x, y)) {
-                    theirs.save(QString("/tmp/d_theirs_%1%2.png").arg(what).arg(focus));
-                    ours.save(QString("/tmp/d_ours_%1%2.png").arg(what).arg(focus));
                     ADD_FAILURE() << what << focus << ": the first pixel that differs is at " << x << ", "
                                   << y;
                     return;
@@ -100,8 +100,6 @@ private:
             }
         }
     }
-
-    std::vector<std::unique_ptr<MyModel>> _models;
 };
 
 } // namespace
