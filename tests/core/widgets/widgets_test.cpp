@@ -124,6 +124,11 @@ TEST(RowSelection, PaintsAsQtsOwnTable)
         {[&](QTableView& view) { user.click_cell(&view, 5, 2, Qt::ControlModifier); }, "a control-click"},
         {[&](QTableView& view) { user.click_cell(&view, 4, 2, Qt::ControlModifier); }, "another"},
         {[&](QTableView& view) { user.click_row_number(&view, 7); }, "a row number"},
+        {[&](QTableView& view) {
+             const auto number = [&](int row) { return QPoint(5, view.rowViewportPosition(row) + 10); };
+             user.drag(view.verticalHeader()->viewport(), number(3), number(6));
+         },
+         "a drag over row numbers"},
         {[&](QTableView& view) { view.verticalScrollBar()->setValue(13); }, "scrolled"},
         {[&](QTableView& view) { user.click_cell(&view, 20, 1, Qt::ShiftModifier); }, "a block over the top"},
         {[&](QTableView& view) { QTest::mouseMove(view.horizontalHeader()->viewport(), header(view, 3)); },
