@@ -106,7 +106,8 @@ void query(Desk& desk, State& state)
     desk.user.click(w.t1_an_cx);
     w.t1_yc_rq->show();
     w.t1_kk_rq->setDate({QDate::currentDate().year(), 12, 31});
-    w.t1_kk_skdw->setEditText("重庆.*机械");
+    w.t1_kk_skdw->setEditText("重庆"); // a unit as typed
+    w.t1_kk_yt->setText("货款|运费");  // and a pattern
     desk.user.type(w.t1_kk_je, "1000");
     desk.user.type(w.t1_kk_je1, "500000");
     desk.measure(state, {}, [&] { desk.user.click(w.t1_an_cx); });

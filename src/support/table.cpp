@@ -577,6 +577,12 @@ Mask Table::is_in(const QString& name, const std::vector<qint64>& numbers) const
     return to_mask(call("is_in", {cast_array(array_of(*this, name), arrow::int64())}, &options));
 }
 
+Mask Table::containing(const QString& name, const QString& text) const
+{
+    const compute::MatchSubstringOptions options(text.toStdString());
+    return to_mask(call("match_substring", {cast_array(array_of(*this, name), arrow::utf8())}, &options));
+}
+
 Mask Table::matching(const QString& name, const QString& pattern, std::chrono::milliseconds patience) const
 {
     const ArrayPtr texts = cast_array(array_of(*this, name), arrow::utf8());

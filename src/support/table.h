@@ -98,6 +98,8 @@ public:
     /// Both ends included. A null is never between them.
     Mask between(const QString& name, const Value& low, const Value& high) const;
     Mask is_in(const QString& name, const std::vector<qint64>& numbers) const;
+    /// Cells that contain the text, every character standing for itself. Case counts.
+    Mask containing(const QString& name, const QString& text) const;
     /// Cells that contain a match of the regular expression (RE2). Running out of patience is an Error.
     Mask matching(const QString& name, const QString& pattern,
                   std::chrono::milliseconds patience = std::chrono::seconds(5)) const;

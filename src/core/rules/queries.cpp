@@ -2,35 +2,20 @@
 
 #include <limits>
 
-QString unit_pattern(const QString& text)
-{
-    QString pattern;
-    pattern.reserve(text.size() + 3);
-    for (int at = 0; at < text.size(); ++at) {
-        if (text[at] == '\\' && at + 1 < text.size()) {
-            pattern += text.mid(at, 2);
-            ++at;
-        } else if (text[at] == '|') {
-            pattern += "\\|";
-        } else {
-            pattern += text[at];
-        }
-    }
-    return pattern;
-}
-
 void check_patterns(const TextConditions& conditions)
 {
-    for (const auto& condition : conditions)
-        check_pattern(condition.second);
+    for (const TextCondition& condition : conditions) {
+        if (!condition.as_typed)
+            check_pattern(condition.text);
+    }
 }
 
 Mask rows_matching(const Table& table, const TextConditions& conditions)
 {
     Mask rows(table.row_count(), true);
-    for (const auto& [column, pattern] : conditions) {
-        if (!pattern.isEmpty())
-            rows &= table.matching(column, pattern);
+    for (const auto& [column, text, as_typed] : conditions) {
+        if (!text.isEmpty())
+            rows &= as_typed ? table.containing(column, text) : table.matching(column, text);
     }
     return rows;
 }

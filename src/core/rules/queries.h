@@ -2,15 +2,18 @@
 
 #include "support/table.h"
 
-/// Column names with the regular expression that the cell must contain. An empty one sets no condition.
-using TextConditions = std::vector<std::pair<QString, QString>>;
+/// What a cell of the column must contain: a match of the regular expression or, `as_typed`, the text itself.
+/// An empty text sets no condition.
+struct TextCondition {
+    QString column;
+    QString text;
+    /// For a unit as its box offers it, "名称|账号|开户银行|行号": company names hold brackets, "+" or "."
+    /// often enough that a pattern would find another unit's bills.
+    bool as_typed = false;
+};
+using TextConditions = std::vector<TextCondition>;
 
-/// The pattern for a unit as its box offers it, "名称|账号|开户银行|行号": there "|" separates the parts and
-/// matches itself, where it would otherwise offer a choice. What the user escaped stays as it is, and so does
-/// the rest of the syntax.
-QString unit_pattern(const QString& text);
-
-/// Fails with an Error if one of the patterns is not valid.
+/// Fails with an Error if one of the regular expressions is not valid.
 void check_patterns(const TextConditions& conditions);
 
 Mask rows_matching(const Table& table, const TextConditions& conditions);

@@ -169,7 +169,7 @@ void MyTamo::dj_t2_cx()
 
     TextConditions conditions;
     for (const QString& pattern : to_texts(bank_entry()))
-        conditions.emplace_back(YH_XX_BT[int(conditions.size())], pattern);
+        conditions.push_back({YH_XX_BT[int(conditions.size())], pattern});
     check_patterns(conditions); // before the label changes, so that the user can mend it and press again
     t2_an_cx->setText("清空");
 

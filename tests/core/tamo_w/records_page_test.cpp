@@ -180,30 +180,55 @@ TEST_F(RecordsPage, QueriesByDayOrRangeAmountAndText)
     EXPECT_EQ(w.t1_an_cx->text(), "查询");
 }
 
-TEST_F(RecordsPage, AQueryByAUnitAsItsBoxOffersItFindsThatUnitOnly)
+TEST_F(RecordsPage, AUnitPickedFromItsBoxFindsItsOwnBillsOnly)
 {
-    const QString units[] = {"甲公司|6222|工行|102", "乙公司|7333|工行|102", "丙公司||农行"};
-    Table bills = records({year, 6, 15}, {1, 2, 3});
-    for (int row = 0; row < 3; ++row)
-        bills =
-            bills.with_value(row, "付款单位", units[row]).with_value(row, "收款单位", units[(row + 1) % 3]);
+    // Each unit beside one that its text would find if it were read as a pattern.
+    const QString units[] = {"丁(北京)有限公司|8888|建行|105",
+                             "丁北京有限公司|8888|建行|105",
+                             "A+B科技|1111|中行|106",
+                             "AAB科技|1111|中行|106",
+                             "星*辰|2|工行|1",
+                             "星辰|2|工行|1",
+                             "北方\\贸易|3|农行|2",
+                             "北方贸易|3|农行|2"};
+    const int count = int(std::size(units));
+    Table bills = records({year, 6, 15}, {1, 2, 3, 4, 5, 6, 7, 8});
+    for (int row = 0; row < count; ++row) {
+        bills = bills.with_value(row, "付款单位", units[row])
+                    .with_value(row, "收款单位", units[(row + 1) % count]);
+    }
     write_feather(year_path(year), bills);
+    for (const QString& list : {FK_DW_FILE, SK_DW_FILE})
+        write_feather(list, text_table(YH_XX_BT, {std::begin(units), std::end(units)}));
     open(w.t0_an_sjlr);
     w.t1_kk_rq->setDate({year, 6, 15});
 
-    const std::tuple<QComboBox*, QString, QString> cases[] = {
-        {w.t1_kk_fkdw, units[0], "1"},
-        {w.t1_kk_fkdw, units[1], "2"},
-        {w.t1_kk_fkdw, units[2], "3"},
-        {w.t1_kk_skdw, units[2], "2"},
-        {w.t1_kk_skdw, "乙公司|7333", "1"},
-        // The rest of the syntax stays, and a bar that the user escaped is not escaped again.
-        {w.t1_kk_fkdw, "^.公司\\|7", "2"},
-        {w.t1_kk_skdw, "甲公司\\|6222", "3"},
+    // As a hand picks it: a click on the arrow opens the list, the arrow keys go to the unit, and Return
+    // takes it.
+    const auto pick = [&](QComboBox* box, const QString& unit) {
+        user.click(box, {box->width() - 6, box->height() / 2});
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(list->isVisible());
+        const int wanted = box->findText(unit, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        for (int step = 0; step < box->count() && list->currentIndex().row() != wanted; ++step)
+            QTest::keyClick(list, list->currentIndex().row() < wanted ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_EQ(box->currentText(), unit);
     };
-    for (const auto& [box, unit, ids] : cases) {
-        EXPECT_EQ(query([&] { user.type(box->lineEdit(), unit); }), ids) << unit.toStdString();
-        box->lineEdit()->clear();
+    for (int i = 0; i < count; ++i) {
+        const QString id = QString::number(i + 1), payee_id = QString::number((i + count - 1) % count + 1);
+        EXPECT_EQ(query([&] { pick(w.t1_kk_fkdw, units[i]); }), id) << units[i].toStdString();
+        EXPECT_EQ(query([&] { pick(w.t1_kk_skdw, units[i]); }), payee_id) << units[i].toStdString();
+    }
+
+    // Typed in part, trimmed, and with case counting. A typed start would be completed from the list.
+    const std::pair<QString, QString> typed[] = {
+        {" 丁(北京) ", "1"}, {"+B科", "3"}, {"+b科", ""}, {"\\贸", "7"}};
+    for (const auto& [text, ids] : typed) {
+        EXPECT_EQ(query([&] { user.type(w.t1_kk_fkdw->lineEdit(), text); },
+                        ids.isEmpty() ? QStringList{info_box("无匹配数据！")} : QStringList{}),
+                  ids)
+            << text.toStdString();
     }
 }
 
