@@ -184,6 +184,30 @@ int column_of(std::string_view reference)
     return number - 1;
 }
 
+/// "AB12" gives 11, and a reference without digits -1.
+int row_of(std::string_view reference)
+{
+    const size_t digits = reference.find_first_of("0123456789");
+    return digits == std::string_view::npos ? -1 : to_int(reference.substr(digits), 0) - 1;
+}
+
+/// The cells that an array formula fills, from its reference "D2:D4" or "D2".
+struct Area {
+    int top, left, bottom, right;
+
+    static Area of(std::string_view reference)
+    {
+        const size_t colon = reference.find(':');
+        const std::string_view first = reference.substr(0, colon);
+        const std::string_view last = colon == std::string_view::npos ? first : reference.substr(colon + 1);
+        return {row_of(first), column_of(first), row_of(last), column_of(last)};
+    }
+    bool contains(int row, int column) const
+    {
+        return row >= top && row <= bottom && column >= left && column <= right;
+    }
+};
+
 void store_number(const Cell& cell, const QString& text, SheetBuilder& sheet)
 {
     // A double would round a long account number.
@@ -220,18 +244,24 @@ void read_cells(const Package& package, const QString& part, bool calculated_on_
     // A row or a cell that does not say where it is follows the one before.
     constexpr int BEYOND_ANY_SHEET = 1 << 24;
     Cell cell;
+    // An array formula stands in the first cell of its area, and the others hold only their results.
+    std::vector<Area> arrays;
     const auto start = [&](const XmlElement& element) {
         if (element.name == "row") {
             cell.row = std::clamp(to_int(element["r"], cell.row + 2), 0, BEYOND_ANY_SHEET) - 1;
             cell.column = -1;
+            std::erase_if(arrays, [&](const Area& area) { return area.bottom < cell.row; });
         } else if (element.name == "c") {
             const std::string_view reference = element["r"];
             cell.column = reference.empty() ? cell.column + 1 : column_of(reference);
             cell.style = to_int(element["s"], 0);
             cell.type = element["t"];
-            cell.has_formula = false;
+            cell.has_formula = std::ranges::any_of(
+                arrays, [&](const Area& area) { return area.contains(cell.row, cell.column); });
         } else if (element.name == "f") {
             cell.has_formula = true;
+            if (calculated_on_open && element["t"] == "array")
+                arrays.push_back(Area::of(element["ref"]));
         }
     };
     read_items(package, part, "c", start, [&](const std::string& content) {

@@ -293,6 +293,34 @@ book.save("计算.xls"))");
     EXPECT_THAT(get_all_years(), ElementsAre(2024));
 }
 
+TEST_F(RecordsPage, EveryCellOfAnArrayFormulaWaitsForTheCalculationOnOpening)
+{
+    // xlsxwriter writes the formula into the first cell of its area only, and 0 into each of them.
+    run_python("HEADER = " + HEADER + R"(
+import xlsxwriter
+for name, method in (("数组", "write_array_formula"), ("动态数组", "write_dynamic_array_formula")):
+    with xlsxwriter.Workbook(name + ".xlsx") as book:
+        sheet = book.add_worksheet()
+        sheet.write_row(0, 0, HEADER + ["单价", "数量"])
+        for row in (1, 2, 3, 4):
+            sheet.write_row(row, 0, ["示例进账单", name, "2024-03-0%d" % row]); sheet.write_row(row, 8, [50, row])
+        getattr(sheet, method)("D2:D4", "{=I2:I4*J2:J4}")
+        sheet.write(4, 3, 7))");
+    open(w.t0_an_sjlr);
+    for (const QString name : {"数组", "动态数组"}) {
+        EXPECT_THAT(
+            user.choosing(name + ".xlsx").click(w.t1_an_dr),
+            ElementsAre(
+                warning_box("以下数据无效，已自动跳过：\n第1行：金额无效\n第2行：金额无效\n第3行：金额无效",
+                            "导入警告"),
+                info_box("成功导入 1 条数据！")))
+            << name.toStdString();
+    }
+    EXPECT_THAT(lines(read_feather(year_path(2024))),
+                ElementsAre("2|示例进账单|动态数组|2024-03-04|700|∅|∅|∅|∅",
+                            "1|示例进账单|数组|2024-03-04|700|∅|∅|∅|∅"));
+}
+
 TEST_F(RecordsPage, EveryImportSaysWhenAllSheetsOfAWorkbookAreHidden)
 {
     run_python(R"(
