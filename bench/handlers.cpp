@@ -142,19 +142,41 @@ void set_modified_later(const QString& path)
         throw Error("cannot date " + path);
 }
 
+/// Opens the records, and selects the first half of them by a click and a shift-click.
+void select_first_half(Desk& desk)
+{
+    MyTamo& w = desk.w;
+    desk.open_records();
+    desk.user.click_cell(w.t1_bgk, 0);
+    desk.user.click_cell(w.t1_bgk, w.t1_model->rowCount() / 2 - 1, 1, Qt::ShiftModifier);
+    w.t1_bgk->scrollToTop();
+}
+
 /// A sort by the column, with the first half of the rows selected by a click and a shift-click, or with none.
 /// The selected bills stay together in a sort by date, which keeps the order within a day, and scatter in a
 /// sort by amount.
 void sort_with_selection(Desk& desk, State& state, const char* column, bool half_selected)
 {
     MyTamo& w = desk.w;
-    desk.open_records();
-    if (half_selected) {
-        desk.user.click_cell(w.t1_bgk, 0);
-        desk.user.click_cell(w.t1_bgk, w.t1_model->rowCount() / 2 - 1, 1, Qt::ShiftModifier);
-        w.t1_bgk->scrollToTop();
-    }
+    if (half_selected)
+        select_first_half(desk);
+    else
+        desk.open_records();
     desk.measure(state, {}, [&] { desk.user.click_header(w.t1_bgk, DATA_BT.indexOf(column)); });
+    w.t1_bgk->clearSelection();
+}
+
+/// After a click, a shift-click over the first half of the rows and a sort by amount that scatters them,
+/// extends the selection to the last row by a shift-click.
+void shift_click_after_sort(Desk& desk, State& state)
+{
+    MyTamo& w = desk.w;
+    select_first_half(desk);
+    desk.user.click_header(w.t1_bgk, DATA_BT.indexOf("金额"));
+    const int last = w.t1_model->rowCount() - 1;
+    w.t1_bgk->scrollTo(w.t1_model->index(last, 1));
+    QApplication::processEvents();
+    desk.measure(state, {}, [&] { desk.user.click_cell(w.t1_bgk, last, 1, Qt::ShiftModifier); });
     w.t1_bgk->clearSelection();
 }
 
@@ -226,6 +248,7 @@ int main(int argc, char** argv)
     add("sort_by_date_half_selected", 3, sort_with_selection, "日期", true);
     add("sort_by_amount", 3, sort_with_selection, "金额", false);
     add("sort_by_amount_half_selected", 3, sort_with_selection, "金额", true);
+    add("shift_click_after_sort", 3, shift_click_after_sort);
     add("delete_stored", 3, delete_many, false);
     add("delete_removed", 3, delete_many, true);
     add("import_more", 1, import_more, false);

@@ -126,6 +126,8 @@ def main(build, folder):
          "2 × the same sort with none selected"),
         ("sort by amount, half of the rows selected", ours["sort_by_amount_half_selected"],
          2 * ours["sort_by_amount"], "the same"),
+        ("a shift-click to the last row after that sort", ours["shift_click_after_sort"],
+         ours["sort_by_amount_half_selected"], "1 × that sort"),
         ("delete 1,000 that another copy removed", ours["delete_removed"], ours["delete_stored"],
          "1 × deleting 1,000 stored ones"),
     ]

@@ -30,38 +30,238 @@ void on_hover(const QEvent& event, Follow follow)
 } // namespace
 
 RowSelectionModel::RowSelectionModel(QAbstractItemModel* model, QObject* parent)
-    : QItemSelectionModel(model, parent)
+    : QItemSelectionModel(nullptr, parent), _rows_model(qobject_cast<const MyModel*>(model))
 {
-    // Rows or columns that come or go fix the block in the selection model.
-    const auto fixing = [this] { _all_current = !hasSelection(); };
     using Model = QAbstractItemModel;
-    connect(model, &Model::rowsAboutToBeInserted, this, fixing);
-    connect(model, &Model::rowsAboutToBeRemoved, this, fixing);
-    connect(model, &Model::columnsAboutToBeInserted, this, fixing);
-    connect(model, &Model::columnsAboutToBeRemoved, this, fixing);
-    connect(model, &Model::modelReset, this, [this] { _all_current = true; });
+    if (model && _rows_model) {
+        // Before Qt's own handlers: a sort then finds nothing to keep, and a change of rows or columns finds
+        // the selection as Qt would hold it.
+        connect(model, &Model::layoutAboutToBeChanged, this, [this] { _lift(); });
+        const auto leave = [this] {
+            if (std::exchange(_exact, false))
+                _hand_back();
+        };
+        for (const auto signal : {&Model::rowsAboutToBeInserted, &Model::rowsAboutToBeRemoved,
+                                  &Model::columnsAboutToBeInserted, &Model::columnsAboutToBeRemoved})
+            connect(model, signal, this, leave);
+        connect(model, &Model::rowsAboutToBeMoved, this, leave);
+        connect(model, &Model::columnsAboutToBeMoved, this, leave);
+    }
+    setModel(model);
+    if (_rows_model) {
+        connect(model, &Model::layoutChanged, this, [this] { _put_down(); });
+        _start_afresh();
+    }
+}
+
+namespace {
+
+bool merged(bool fixed, bool block, QItemSelectionModel::SelectionFlags command)
+{
+    using Model = QItemSelectionModel;
+    if (command.testFlag(Model::Deselect))
+        return fixed && !block;
+    if (command.testFlag(Model::Toggle))
+        return fixed != block;
+    return fixed || (block && command.testFlag(Model::Select));
+}
+
+bool any_of(const std::vector<bool>& rows)
+{
+    return std::find(rows.begin(), rows.end(), true) != rows.end();
+}
+
+} // namespace
+
+int RowSelectionModel::_row_count() const
+{
+    return model()->rowCount();
+}
+
+std::optional<RowSelectionModel::Runs> RowSelectionModel::_whole_rows(const QItemSelection& selection,
+                                                                      SelectionFlags command) const
+{
+    if (command.testFlag(Columns))
+        return std::nullopt;
+    const int last_column = model()->columnCount() - 1;
+    Runs runs;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid())
+            continue; // Qt leaves it out too
+        if (range.parent().isValid()
+            || (!command.testFlag(Rows) && (range.left() > 0 || range.right() < last_column)))
+            return std::nullopt;
+        runs.emplace_back(range.top(), range.bottom());
+    }
+    return runs;
+}
+
+void RowSelectionModel::_start_afresh()
+{
+    const size_t rows = size_t(_row_count());
+    for (std::vector<bool>* record : {&_fixed, &_block, &_selected})
+        record->assign(rows, false);
+    _command = NoUpdate;
+    _shown = {};
+    _lifted = false;
+    _exact = true;
 }
 
 void RowSelectionModel::select(const QItemSelection& selection, SelectionFlags command)
 {
-    // Clear drops everything. Without Current, a command first fixes what the one before it selected.
-    if (command.testFlag(Clear))
-        _all_current = true;
-    else if (!command.testFlag(Current))
-        _all_current = !hasSelection();
+    if (command == NoUpdate || !_rows_model)
+        return QItemSelectionModel::select(selection, command);
+    const std::optional<Runs> rows = _whole_rows(selection, command);
+    if (rows && _exact) {
+        if (_fixed.size() != size_t(_row_count()))
+            _start_afresh(); // in a reset, which clears
+        _take(*rows, command);
+        return _show(true);
+    }
+    if (std::exchange(_exact, false))
+        _hand_back();
     QItemSelectionModel::select(selection, command);
+    if (rows && command.testFlag(Clear)) {
+        // After a clear, Qt holds this selection alone, and the record can. Qt has told of it already.
+        _start_afresh();
+        _take(*rows, command);
+        _show(false);
+    }
 }
 
-void RowSelectionModel::clear()
+void RowSelectionModel::_take(const Runs& rows, SelectionFlags command)
 {
-    QItemSelectionModel::clear();
-    _all_current = true;
+    // As Qt does with its two lists.
+    if (command.testFlag(Clear)) {
+        _fixed.assign(_fixed.size(), false);
+        _block.assign(_block.size(), false);
+    }
+    if (!command.testFlag(Current)) {
+        for (size_t row = 0; row < _fixed.size(); ++row)
+            _fixed[row] = merged(_fixed[row], _block[row], _command);
+        _block.assign(_block.size(), false);
+    }
+    if (command & (Toggle | Select | Deselect)) {
+        _command = command;
+        _block.assign(_block.size(), false);
+        for (const auto& [top, bottom] : rows)
+            std::fill(_block.begin() + top, _block.begin() + bottom + 1, true);
+    }
 }
 
 void RowSelectionModel::reset()
 {
     QItemSelectionModel::reset();
-    _all_current = true;
+    if (_rows_model)
+        _start_afresh();
+}
+
+void RowSelectionModel::_show(bool announce)
+{
+    const int count = _row_count();
+    const int last_column = model()->columnCount() - 1;
+    std::vector<bool> now(size_t(count), false);
+    for (size_t row = 0; row < now.size(); ++row)
+        now[row] = merged(_fixed[row], _block[row], _command);
+
+    // The runs of `rows`; a run that Qt holds already is given again as it is, since making a range costs
+    // two persistent indexes.
+    const auto runs_of = [&](const auto& rows, const QItemSelection& reused) {
+        QItemSelection runs;
+        auto old = reused.begin();
+        for (int row = 0; row < count; ++row) {
+            if (!rows(row))
+                continue;
+            const int top = row;
+            while (row + 1 < count && rows(row + 1))
+                ++row;
+            while (old != reused.end() && old->top() < top)
+                ++old;
+            if (old != reused.end() && old->top() == top && old->bottom() == row)
+                runs.append(*old);
+            else
+                runs.append({model()->index(top, 0), model()->index(row, last_column)});
+        }
+        return runs;
+    };
+    QItemSelection shown = runs_of([&](int row) { return bool(now[size_t(row)]); }, _shown);
+    {
+        const QSignalBlocker quiet(this);
+        QItemSelectionModel::select(QItemSelection(), Clear);
+        if (!shown.isEmpty()) {
+            QItemSelectionModel::select(shown, Select | Current);
+        } else if (count > 0 && (any_of(_fixed) || any_of(_block))) {
+            // Qt must hold something still, or its clearSelection() would not come here to clear the record.
+            QItemSelectionModel::select({model()->index(0, 0), model()->index(0, last_column)},
+                                        Deselect | Current);
+        }
+    }
+    const std::vector<bool> before = std::exchange(_selected, std::move(now));
+    const QItemSelection was_shown = std::exchange(_shown, std::move(shown));
+    if (!announce || before.size() != _selected.size())
+        return;
+    // A run that comes or goes whole is one that Qt held or holds.
+    const QItemSelection selected =
+        runs_of([&](int row) { return _selected[size_t(row)] && !before[size_t(row)]; }, _shown);
+    const QItemSelection deselected =
+        runs_of([&](int row) { return before[size_t(row)] && !_selected[size_t(row)]; }, was_shown);
+    if (!selected.isEmpty() || !deselected.isEmpty())
+        Q_EMIT selectionChanged(selected, deselected);
+}
+
+void RowSelectionModel::_hand_back()
+{
+    const int last_column = model()->columnCount() - 1;
+    const auto runs_of = [&](const std::vector<bool>& rows) {
+        QItemSelection runs;
+        for (int row = 0; row < int(rows.size()); ++row) {
+            const int top = row;
+            for (; row < int(rows.size()) && rows[size_t(row)]; ++row) {
+            }
+            if (row > top)
+                runs.append({model()->index(top, 0), model()->index(row - 1, last_column)});
+        }
+        return runs;
+    };
+    const QSignalBlocker quiet(this);
+    QItemSelectionModel::select(QItemSelection(), Clear);
+    QItemSelectionModel::select(runs_of(_fixed), Select);
+    // Without Current, this fixes what the call before selected, and the block is Qt's.
+    const SelectionFlags taken = _command & (Select | Deselect | Toggle);
+    QItemSelectionModel::select(runs_of(_block), taken ? taken : Select);
+    _shown = {};
+}
+
+void RowSelectionModel::_lift()
+{
+    if (!_exact || !(any_of(_fixed) || any_of(_block)))
+        return;
+    const size_t rows = _fixed.size();
+    _lifted_fixed.assign(rows, false);
+    _lifted_block.assign(rows, false);
+    for (size_t row = 0; row < rows; ++row) {
+        const auto given = size_t(_rows_model->given_row(int(row)));
+        _lifted_fixed[given] = _fixed[row];
+        _lifted_block[given] = _block[row];
+    }
+    const QSignalBlocker quiet(this); // as Qt tells nothing of a selection that a sort moves
+    QItemSelectionModel::select(QItemSelection(), Clear);
+    _shown = {};
+    _lifted = true;
+}
+
+void RowSelectionModel::_put_down()
+{
+    if (!std::exchange(_lifted, false))
+        return;
+    if (_lifted_fixed.size() != size_t(_row_count()))
+        return _start_afresh(); // rows do not come or go in a sort
+    for (size_t row = 0; row < _fixed.size(); ++row) {
+        const auto given = size_t(_rows_model->given_row(int(row)));
+        _fixed[row] = _lifted_fixed[given];
+        _block[row] = _lifted_block[given];
+    }
+    _show(false);
 }
 
 RowSelectionView::RowSelectionView(QWidget* parent) : QTableView(parent)
@@ -82,15 +282,6 @@ void RowSelectionView::setModel(QAbstractItemModel* model)
     for (const QMetaObject::Connection& connection : _model_connections)
         disconnect(connection);
     _model_connections.clear();
-    using Model = QAbstractItemModel;
-    if (model) {
-        // Before the selection model hears of a sort, so that it has nothing to keep.
-        _model_connections.push_back(
-            connect(model, &Model::layoutAboutToBeChanged, this,
-                    [this](const QList<QPersistentModelIndex>&, Model::LayoutChangeHint hint) {
-                        _carry_selection(hint);
-                    }));
-    }
     // Qt gives a new model a selection model of its own, and leaves the old one to whoever made it.
     QItemSelectionModel* const old_selection = selectionModel();
     QTableView::setModel(model);
@@ -106,62 +297,18 @@ void RowSelectionView::setModel(QAbstractItemModel* model)
         return;
     // Rows that come, go or move take their selection with them in the selection model, not in the record.
     const auto forget = [this] { _forget(); };
-    _model_connections.insert(
-        _model_connections.end(),
-        {
-            connect(model, &Model::rowsInserted, this, forget),
-            connect(model, &Model::rowsRemoved, this, forget),
-            connect(model, &Model::rowsMoved, this, forget),
-            connect(model, &Model::columnsInserted, this, forget),
-            connect(model, &Model::columnsRemoved, this, forget),
-            connect(model, &Model::columnsMoved, this, forget),
-            connect(model, &Model::modelReset, this, forget),
-            // After the selection model has put back what it kept.
-            connect(model, &Model::layoutChanged, this, [this] { _put_down_selection(); }),
-        });
-}
-
-void RowSelectionView::_carry_selection(QAbstractItemModel::LayoutChangeHint hint)
-{
-    const auto* rows_model = qobject_cast<const MyModel*>(model());
-    const auto* selection = qobject_cast<const RowSelectionModel*>(selectionModel());
-    if (hint != QAbstractItemModel::VerticalSortHint || !rows_model || !selection
-        || !selection->is_all_current() || !_by_rows() || _selected_rows == 0)
-        return;
-    _carried.assign(_rows.size(), false);
-    for (size_t row = 0; row < _rows.size(); ++row) {
-        if (_rows[row])
-            _carried[size_t(rows_model->given_row(int(row)))] = true;
-    }
-    selectionModel()->clearSelection();
-}
-
-void RowSelectionView::_put_down_selection()
-{
-    _forget();
-    const std::vector<bool> carried = std::exchange(_carried, {});
-    const auto* rows_model = qobject_cast<const MyModel*>(model());
-    const int rows = model()->rowCount(rootIndex());
-    if (carried.empty() || !rows_model || size_t(rows) != carried.size())
-        return;
-    const auto held = [&](int row) { return carried[size_t(rows_model->given_row(row))]; };
-    const int last_column = model()->columnCount(rootIndex()) - 1;
-    std::vector<bool> now(carried.size(), false);
-    QItemSelection runs;
-    int count = 0;
-    for (int row = 0; row < rows; ++row) {
-        if (!held(row))
-            continue;
-        const int top = row;
-        for (; row < rows && held(row); ++row, ++count)
-            now[size_t(row)] = true;
-        runs.append({model()->index(top, 0, rootIndex()), model()->index(row - 1, last_column, rootIndex())});
-    }
-    // As the block that the next shift-click replaces, as Qt would have kept it.
-    selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Current);
-    _rows = std::move(now);
-    _selected_rows = count;
-    _stale = _partly = false;
+    using Model = QAbstractItemModel;
+    _model_connections = {
+        connect(model, &Model::rowsInserted, this, forget),
+        connect(model, &Model::rowsRemoved, this, forget),
+        connect(model, &Model::rowsMoved, this, forget),
+        connect(model, &Model::columnsInserted, this, forget),
+        connect(model, &Model::columnsRemoved, this, forget),
+        connect(model, &Model::columnsMoved, this, forget),
+        connect(model, &Model::modelReset, this, forget),
+        connect(model, &Model::layoutAboutToBeChanged, this, forget),
+        connect(model, &Model::layoutChanged, this, forget),
+    };
 }
 
 void RowSelectionView::setSelectionModel(QItemSelectionModel* selection_model)

@@ -3,11 +3,18 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <optional>
 #include <vector>
 
-/// A selection model that knows when all of its selection is the block that the next shift-click replaces,
-/// as after a click and a shift-click. Qt keeps that block apart from what earlier clicks fixed, and does
-/// not tell which part is which.
+class MyModel;
+
+/// A selection model that keeps a selection of whole rows of a MyModel in a record of its own, a flag for
+/// each row: for what earlier clicks fixed, and for the block that the next shift-click replaces. Qt would
+/// keep both as lists of ranges, and compare and merge those pair by pair on every click: once a sort has
+/// scattered a block into thousands of runs, a shift-click would take seconds. Qt is given only the sum,
+/// as one list, so that all that it is asked stays linear, and the record answers as Qt would have.
+/// It also carries the selection through a sort itself, where Qt would keep a persistent index for each
+/// selected row. A range that leaves out columns hands the selection back to Qt, until one that clears it.
 class RowSelectionModel : public QItemSelectionModel {
     Q_OBJECT
 
@@ -16,14 +23,32 @@ public:
 
     using QItemSelectionModel::select;
     void select(const QItemSelection& selection, SelectionFlags command) override;
-    void clear() override;
     void reset() override;
 
-    /// False where it cannot be told.
-    bool is_all_current() const { return _all_current; }
-
 private:
-    bool _all_current = true;
+    /// The first and the last row of each range.
+    using Runs = std::vector<std::pair<int, int>>;
+    /// Nothing if some range leaves out columns.
+    std::optional<Runs> _whole_rows(const QItemSelection& selection, SelectionFlags command) const;
+    int _row_count() const;
+    void _start_afresh();
+    /// Takes the command into the record.
+    void _take(const Runs& rows, SelectionFlags command);
+    /// Gives Qt the fixed rows and the block as it would hold them, and leaves the rest to it.
+    void _hand_back();
+    /// Gives Qt the sum of the fixed rows and the block, and tells what changed if `announce`.
+    void _show(bool announce);
+    void _lift();
+    void _put_down();
+
+    const MyModel* _rows_model = nullptr;
+    bool _exact = false;                         ///< whether the record holds the selection, or Qt
+    std::vector<bool> _fixed, _block, _selected; ///< by row; the block taken with `_command`
+    SelectionFlags _command = NoUpdate;
+    QItemSelection _shown; ///< what Qt was given, so that a range that stays is not made again
+    /// During a sort, the fixed rows and the block by their place in the table as it was given.
+    std::vector<bool> _lifted_fixed, _lifted_block;
+    bool _lifted = false;
 };
 
 /// A table view that paints its selection from a record of its own, one flag for each row. Qt's selection
@@ -31,9 +56,7 @@ private:
 /// of selected rows into a range for each run of them: every painted cell and header section would then
 /// search thousands. The selection itself stays the selection model's, and only painting reads the record.
 /// It is exact for whole rows; while some range covers part of a row, painting asks the selection model.
-///
-/// Over a MyModel, it also carries such a selection through a sort by itself. Qt would keep a persistent
-/// index for each selected row and sort them, which costs more than the sort.
+/// Its selection model is a RowSelectionModel.
 class RowSelectionView : public QTableView {
     Q_OBJECT
 
@@ -60,8 +83,6 @@ private:
     /// False if the record cannot answer, and the selection model must.
     bool _by_rows() const;
     void _mark(const QItemSelection& ranges, bool selected) const;
-    void _carry_selection(QAbstractItemModel::LayoutChangeHint hint);
-    void _put_down_selection();
     void _paint_cell(QPainter& painter, QStyleOptionViewItem cell, const QModelIndex& index) const;
     void _paint_grid(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area, int top,
                      int bottom, int left, int right) const;
@@ -71,8 +92,6 @@ private:
     mutable bool _stale = true;
     mutable bool _partly = false; ///< some selected range leaves out columns
     std::vector<QMetaObject::Connection> _model_connections;
-    /// During a sort, the selected rows by their place in the table as it was given.
-    std::vector<bool> _carried;
     QPersistentModelIndex _hovered;
 };
 
