@@ -142,6 +142,13 @@ TEST(RowSelection, PaintsAsQtsOwnTable)
          "Control+Down"},
         {[&](QTableView& view) { QTest::keyClick(&view, Qt::Key_Space, Qt::ControlModifier); }, "and again"},
         {[&](QTableView& view) { user.click_header(&view, 3); }, "sorted the other way with all that"},
+        {[&](QTableView& view) {
+             const auto cell = [&](int row) { return view.visualRect(view.model()->index(row, 1)).center(); };
+             view.scrollToTop();
+             user.drag(view.viewport(), cell(2), cell(6));
+         },
+         "a drag over cells after it"},
+        {[&](QTableView& view) { user.click_cell(&view, 8, 1, Qt::ShiftModifier); }, "and a shift-click"},
         {[&](QTableView& view) { user.click_cell(&view, 5, 2, Qt::ControlModifier); }, "a control-click"},
         {[&](QTableView& view) { user.click_cell(&view, 4, 2, Qt::ControlModifier); }, "another"},
         {[&](QTableView& view) { user.click_row_number(&view, 7); }, "a row number"},
