@@ -79,20 +79,21 @@ QStringList User::click(QWidget* widget, QPoint position)
     return perform([&] { QTest::mouseClick(widget, Qt::LeftButton, {}, position); });
 }
 
-QStringList User::drag(QWidget* widget, QPoint from, QPoint to)
+QStringList User::drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
 {
     activate(widget);
     return perform([&] {
-        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
         // A hand's move comes after the widget has painted what the press did: a line edit places a point in
         // its text by what it last painted.
         QApplication::processEvents();
         // QTest moves only the cursor of a widget, and sends no event, so the move is sent as the system
         // would.
-        QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         modifiers);
         QSpontaneKeyEvent::setSpontaneous(&move);
         QApplication::instance()->notify(widget, &move);
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+        QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
     });
 }
 

@@ -32,7 +32,7 @@ public:
     QStringList click(QWidget* widget, QPoint position = {});
     /// Presses the left button at `from`, moves the pointer to `to` with the button held, and releases it
     /// there. A hand that clicks moves a pixel or so, or a pointer driver reports a move of none.
-    QStringList drag(QWidget* widget, QPoint from, QPoint to);
+    QStringList drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {});
     QStringList click_cell(QTableView* view, int row, int column = 1, Qt::KeyboardModifiers modifiers = {});
     QStringList click_row_number(QTableView* view, int row);
     QStringList click_header(QTableView* view, int column);

@@ -86,9 +86,11 @@ std::optional<RowSelectionModel::Runs> RowSelectionModel::_whole_rows(const QIte
     const int last_column = model()->columnCount() - 1;
     Runs runs;
     for (const QItemSelectionRange& range : selection) {
-        if (!range.isValid())
-            continue; // Qt leaves it out too
-        if (range.parent().isValid()
+        // Qt drops an invalid range when it takes whole rows, and otherwise keeps it, which counts as a
+        // selection.
+        if (!range.isValid() && command.testFlag(Rows))
+            continue;
+        if (!range.isValid() || range.model() != model() || range.parent().isValid()
             || (!command.testFlag(Rows) && (range.left() > 0 || range.right() < last_column)))
             return std::nullopt;
         runs.emplace_back(range.top(), range.bottom());
@@ -149,6 +151,25 @@ void RowSelectionModel::_take(const Runs& rows, SelectionFlags command)
     }
 }
 
+void RowSelectionModel::hold_only(int row)
+{
+    if (!_exact || row < 0 || size_t(row) >= _selected.size())
+        return;
+    const QSignalBlocker quiet(this);
+    QItemSelectionModel::select(QItemSelection(), Clear);
+    if (_selected[size_t(row)])
+        QItemSelectionModel::select({model()->index(row, 0), model()->index(row, model()->columnCount() - 1)},
+                                    Select | Current);
+    _shown = {};
+    _holding_one = true;
+}
+
+void RowSelectionModel::let_go()
+{
+    if (std::exchange(_holding_one, false) && _exact)
+        _show(false);
+}
+
 void RowSelectionModel::reset()
 {
     QItemSelectionModel::reset();
@@ -185,6 +206,7 @@ void RowSelectionModel::_show(bool announce)
         return runs;
     };
     QItemSelection shown = runs_of([&](int row) { return bool(now[size_t(row)]); }, _shown);
+    _holding_one = false;
     {
         const QSignalBlocker quiet(this);
         QItemSelectionModel::select(QItemSelection(), Clear);
@@ -224,6 +246,7 @@ void RowSelectionModel::_hand_back()
         return runs;
     };
     const QSignalBlocker quiet(this);
+    _holding_one = false;
     QItemSelectionModel::select(QItemSelection(), Clear);
     QItemSelectionModel::select(runs_of(_fixed), Select);
     // Without Current, this fixes what the call before selected, and the block is Qt's.
@@ -275,10 +298,30 @@ RowSelectionView::RowSelectionView(QWidget* parent) : QTableView(parent)
         else
             setVerticalHeader(header);
     }
+    // Qt's own handling of a control-click on a row number asks for all of the selected rows, to learn
+    // whether the pressed one is among them, and goes through the ranges for each. Before it, Qt is given
+    // only that row to find, and after it all again.
+    QHeaderView* const rows = verticalHeader();
+    disconnect(rows, SIGNAL(sectionPressed(int)), this, SLOT(selectRow(int)));
+    connect(rows, &QHeaderView::sectionPressed, this, [this](int row) {
+        auto* const selection = qobject_cast<RowSelectionModel*>(selectionModel());
+        const int column = horizontalHeader()->logicalIndexAt(isRightToLeft() ? viewport()->width() : 0);
+        if (selection
+            && selectionCommand(model()->index(row, column, rootIndex()))
+                   .testFlag(QItemSelectionModel::Toggle))
+            selection->hold_only(row);
+    });
+    connect(rows, SIGNAL(sectionPressed(int)), this, SLOT(selectRow(int)));
+    connect(rows, &QHeaderView::sectionPressed, this, [this] {
+        if (auto* const selection = qobject_cast<RowSelectionModel*>(selectionModel()))
+            selection->let_go();
+    });
 }
 
 void RowSelectionView::setModel(QAbstractItemModel* model)
 {
+    if (model == this->model())
+        return;
     for (const QMetaObject::Connection& connection : _model_connections)
         disconnect(connection);
     _model_connections.clear();

@@ -25,6 +25,11 @@ public:
     void select(const QItemSelection& selection, SelectionFlags command) override;
     void reset() override;
 
+    /// Until the next select or let_go, Qt holds only this row, if it is selected: enough for Qt's own test
+    /// of whether it is, which goes through every selected row.
+    void hold_only(int row);
+    void let_go();
+
 private:
     /// The first and the last row of each range.
     using Runs = std::vector<std::pair<int, int>>;
@@ -49,6 +54,7 @@ private:
     /// During a sort, the fixed rows and the block by their place in the table as it was given.
     std::vector<bool> _lifted_fixed, _lifted_block;
     bool _lifted = false;
+    bool _holding_one = false;
 };
 
 /// A table view that paints its selection from a record of its own, one flag for each row. Qt's selection

@@ -149,6 +149,16 @@ TEST(RowSelection, PaintsAsQtsOwnTable)
          },
          "a drag over cells after it"},
         {[&](QTableView& view) { user.click_cell(&view, 8, 1, Qt::ShiftModifier); }, "and a shift-click"},
+        {[&](QTableView& view) {
+             QTest::mouseClick(view.verticalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               {5, view.rowViewportPosition(4) + 10});
+         },
+         "a control-click on a row number"},
+        {[&](QTableView& view) {
+             const auto cell = [&](int row) { return view.visualRect(view.model()->index(row, 2)).center(); };
+             user.drag(view.viewport(), cell(1), cell(3), Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         "and a drag with control and shift held"},
         {[&](QTableView& view) { user.click_cell(&view, 5, 2, Qt::ControlModifier); }, "a control-click"},
         {[&](QTableView& view) { user.click_cell(&view, 4, 2, Qt::ControlModifier); }, "another"},
         {[&](QTableView& view) { user.click_row_number(&view, 7); }, "a row number"},
