@@ -33,7 +33,7 @@ public:
 private:
     /// The first and the last row of each range.
     using Runs = std::vector<std::pair<int, int>>;
-    /// Nothing if some range leaves out columns.
+    /// Nothing if Qt must take the selection itself: a range leaves out columns or belongs to another model.
     std::optional<Runs> _whole_rows(const QItemSelection& selection, SelectionFlags command) const;
     int _row_count() const;
     void _start_afresh();
