@@ -7,8 +7,8 @@
 struct TextCondition {
     QString column;
     QString text;
-    /// For a unit as its box offers it, "名称|账号|开户银行|行号": company names hold brackets, "+" or "."
-    /// often enough that a pattern would find another unit's bills.
+    /// For a name as its box offers it, such as a unit "名称|账号|开户银行|行号" or a kind of bill: company
+    /// and form names hold brackets, "+" or "." often enough that a pattern would find another one's bills.
     bool as_typed = false;
 };
 using TextConditions = std::vector<TextCondition>;

@@ -240,7 +240,7 @@ void MyTamo::dj_t1_cx()
 void MyTamo::query_records()
 {
     const Bill wanted = entered_bill();
-    const TextConditions conditions = {{"票据名称", wanted.type},        {"出票单位", wanted.drawer},
+    const TextConditions conditions = {{"票据名称", wanted.type, true},  {"出票单位", wanted.drawer, true},
                                        {"付款单位", wanted.payer, true}, {"收款单位", wanted.payee, true},
                                        {"用途", wanted.purpose},         {"备注", wanted.remark}};
     check_patterns(conditions); // before anything changes, so that the user can mend it and press again

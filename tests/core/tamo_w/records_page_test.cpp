@@ -180,52 +180,78 @@ TEST_F(RecordsPage, QueriesByDayOrRangeAmountAndText)
     EXPECT_EQ(w.t1_an_cx->text(), "查询");
 }
 
-TEST_F(RecordsPage, AUnitPickedFromItsBoxFindsItsOwnBillsOnly)
+TEST_F(RecordsPage, ANamePickedFromItsBoxFindsItsOwnBillsOnly)
 {
-    // Each unit beside one that its text would find if it were read as a pattern.
-    const QString units[] = {"丁(北京)有限公司|8888|建行|105",
-                             "丁北京有限公司|8888|建行|105",
-                             "A+B科技|1111|中行|106",
-                             "AAB科技|1111|中行|106",
-                             "星*辰|2|工行|1",
-                             "星辰|2|工行|1",
-                             "北方\\贸易|3|农行|2",
-                             "北方贸易|3|农行|2"};
-    const int count = int(std::size(units));
-    Table bills = records({year, 6, 15}, {1, 2, 3, 4, 5, 6, 7, 8});
-    for (int row = 0; row < count; ++row) {
-        bills = bills.with_value(row, "付款单位", units[row])
-                    .with_value(row, "收款单位", units[(row + 1) % count]);
+    // Each name beside one that its text would find if it were read as a pattern; "C:\x" is none at all.
+    const QStringList units = {"丁(北京)有限公司|8888|建行|105",
+                               "丁北京有限公司|8888|建行|105",
+                               "A+B科技|1111|中行|106",
+                               "AAB科技|1111|中行|106",
+                               "星*辰|2|工行|1",
+                               "星辰|2|工行|1",
+                               "北方\\贸易|3|农行|2",
+                               "北方贸易|3|农行|2"};
+    const QStringList drawers = {"A+B科技",  "AAB科技", "丁(北京)有限公司", "丁北京有限公司", "[集团]公司",
+                                 "集团公司", "星*公司", "星公司",           "C:\\x公司",      "C:x公司"};
+    const QStringList kinds = {"进账单(新)", "进账单新", "电汇.凭证", "电汇X凭证"};
+    struct Field {
+        QComboBox* box;
+        QString column;
+        QStringList names;
+        int shift; // the payee of a bill is the next bill's payer
+    };
+    const Field fields[] = {{w.t1_kk_pjmc, "票据名称", kinds, 0},
+                            {w.t1_kk_cpdw, "出票单位", drawers, 0},
+                            {w.t1_kk_fkdw, "付款单位", units, 0},
+                            {w.t1_kk_skdw, "收款单位", units, 1}};
+    const int count = 10;
+    Table bills = records({year, 6, 15}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    for (const Field& field : fields) {
+        for (int row = 0; row < count; ++row)
+            bills =
+                bills.with_value(row, field.column, field.names[(row + field.shift) % field.names.size()]);
     }
     write_feather(year_path(year), bills);
+    for (const QString& kind : kinds)
+        store_template(template_table(kind));
+    write_feather(CP_DW_FILE, text_table({"单位名称"}, drawers));
     for (const QString& list : {FK_DW_FILE, SK_DW_FILE})
-        write_feather(list, text_table(YH_XX_BT, {std::begin(units), std::end(units)}));
+        write_feather(list, text_table(YH_XX_BT, units));
     open(w.t0_an_sjlr);
     w.t1_kk_rq->setDate({year, 6, 15});
 
-    // As a hand picks it: a click on the arrow opens the list, the arrow keys go to the unit, and Return
+    // As a hand picks it: a click on the arrow opens the list, the arrow keys go to the name, and Return
     // takes it.
-    const auto pick = [&](QComboBox* box, const QString& unit) {
+    const auto pick = [&](QComboBox* box, const QString& name) {
         user.click(box, {box->width() - 6, box->height() / 2});
         QAbstractItemView* list = box->view();
         ASSERT_TRUE(list->isVisible());
-        const int wanted = box->findText(unit, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        const int wanted = box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        ASSERT_GE(wanted, 0) << name.toStdString();
         for (int step = 0; step < box->count() && list->currentIndex().row() != wanted; ++step)
             QTest::keyClick(list, list->currentIndex().row() < wanted ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
-        ASSERT_EQ(box->currentText(), unit);
+        ASSERT_EQ(box->currentText(), name);
     };
-    for (int i = 0; i < count; ++i) {
-        const QString id = QString::number(i + 1), payee_id = QString::number((i + count - 1) % count + 1);
-        EXPECT_EQ(query([&] { pick(w.t1_kk_fkdw, units[i]); }), id) << units[i].toStdString();
-        EXPECT_EQ(query([&] { pick(w.t1_kk_skdw, units[i]); }), payee_id) << units[i].toStdString();
+    for (const Field& field : fields) {
+        for (const QString& name : field.names) {
+            QStringList own; // newest first, as the table shows them
+            for (int row = count - 1; row >= 0; --row) {
+                if (field.names[(row + field.shift) % field.names.size()] == name)
+                    own += QString::number(row + 1);
+            }
+            EXPECT_EQ(query([&] { pick(field.box, name); }), own.join(' '))
+                << field.column.toStdString() << ' ' << name.toStdString();
+        }
     }
 
     // Typed in part, trimmed, and with case counting. A typed start would be completed from the list.
-    const std::pair<QString, QString> typed[] = {
-        {" 丁(北京) ", "1"}, {"+B科", "3"}, {"+b科", ""}, {"\\贸", "7"}};
-    for (const auto& [text, ids] : typed) {
-        EXPECT_EQ(query([&] { user.type(w.t1_kk_fkdw->lineEdit(), text); },
+    const std::tuple<QComboBox*, QString, QString> typed[] = {
+        {w.t1_kk_fkdw, " 丁(北京) ", "9 1"}, {w.t1_kk_fkdw, "+B科", "3"},     {w.t1_kk_fkdw, "+b科", ""},
+        {w.t1_kk_fkdw, "\\贸", "7"},         {w.t1_kk_cpdw, "+B科", "1"},     {w.t1_kk_cpdw, "\\x", "9"},
+        {w.t1_kk_cpdw, "[集团]", "5"},       {w.t1_kk_pjmc, "(新)", "9 5 1"}, {w.t1_kk_pjmc, " x凭证", ""}};
+    for (const auto& [box, text, ids] : typed) {
+        EXPECT_EQ(query([&] { user.type(box->lineEdit(), text); },
                         ids.isEmpty() ? QStringList{info_box("无匹配数据！")} : QStringList{}),
                   ids)
             << text.toStdString();
