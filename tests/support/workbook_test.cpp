@@ -16,12 +16,12 @@ QStringList read_lines(const QString& path, const QStringList& text_columns = {}
 /// Python that defines package(name, sheet): a workbook as none of the usual writers would lay it out.
 const QString HANDMADE = R"py(
 import zipfile
-def package(name, sheet):
+def package(name, sheet, book=""):
     rels = lambda *items: "<Relationships>" + "".join(
         '<Relationship Id="%s" Type="http://x/%s" Target="%s"/>' % item for item in items) + "</Relationships>"
     with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("_rels/.rels", rels(("r", "officeDocument", "/book/main.xml")))
-        z.writestr("book/main.xml", '<x:workbook xmlns:x="x" xmlns:q="q"><x:sheets><x:sheet q:id="b"/><x:sheet q:id="a"/></x:sheets></x:workbook>')
+        z.writestr("book/main.xml", '<x:workbook xmlns:x="x" xmlns:q="q"><x:sheets><x:sheet q:id="b"/><x:sheet q:id="a"/></x:sheets>' + book + '</x:workbook>')
         z.writestr("book/_rels/main.xml.rels", rels(("a", "worksheet", "sheet1.xml"), ("b", "worksheet", "../other/Z.xml"),
                                                     ("s", "sharedStrings", "/book/texts.xml")))
         z.writestr("book/texts.xml", "<sst><si><r><t>富</t></r><r><t> 文本</t></r><rPh><t>注音</t></rPh></si></sst>")
@@ -164,6 +164,33 @@ package("odd", """<x:worksheet xmlns:x="x"><x:sheetData>
     EXPECT_THAT(read_lines("odd"),
                 ElementsAre("富 文本|a\rb_x000D_", "∅|cached", "2|#DIV/0!", "6222021000012345678|2024-03-07",
                             "1500000000000000000000|1234.56"));
+}
+
+TEST_F(Workbook, EveryCellInTheAreaOfAnArrayFormulaWaitsForTheCalculationOnOpening)
+{
+    // Every cell holds 0, which the formula cells hold only until the workbook is calculated. The areas
+    // overlap, hold one cell, are reversed, begin below their formula, run to the sheet's end, and are met
+    // again by a row that goes back up.
+    run_python(HANDMADE + R"(
+def row(number, *cells):
+    return '<row r="%d">' % number + "".join(
+        '<c r="%s%d"><f t="array" ref="%s">1</f><v>0</v></c>' % (column, number, area) if area else
+        '<c r="%s%d"><v>0</v></c>' % (column, number) for column, area in cells) + "</row>"
+plain = lambda columns: [(column, None) for column in columns]
+header = '<row r="1">' + "".join('<c r="%s1" t="inlineStr"><is><t>%s</t></is></c>' % (c, c.lower()) for c in "ABCDEF") + "</row>"
+package("arrays.xlsx", "<worksheet><sheetData>" + header + "".join([
+    row(2, ("A", "A2:B3"), *plain("BC"), ("D", "D2"), *plain("EF")),
+    row(3, ("A", None), ("B", "B3:C4"), *plain("CDEF")),
+    row(4, *plain("AB"), ("C", "E5:D4"), *plain("DEF")),
+    row(5, *plain("ABCDE")),
+    row(6, ("A", "E6:E1048576"), ("B", None), ("C", "C8:C9"), *plain("DEF")),
+    row(7, *plain("ABCDE"), ("F", "F3:F7")),
+    row(5, *plain("F")),
+    row(8, *plain("ABCDEF")),
+    row(9, *plain("ABCDEF"))]) + "</sheetData></worksheet>", '<x:calcPr fullCalcOnLoad="1"/>'))");
+    EXPECT_THAT(read_lines("arrays.xlsx"),
+                ElementsAre("a|b|c|d|e|f", "∅|∅|0|∅|0|0", "∅|∅|∅|0|0|0", "0|∅|∅|0|0|0", "0|0|0|0|0|∅",
+                            "∅|0|∅|0|∅|0", "0|0|0|0|∅|∅", "0|0|∅|0|∅|0", "0|0|∅|0|∅|0"));
 }
 
 TEST_F(Workbook, ReadsAComputedNumberInATextColumnAsTheOfficeProgramShowsIt)

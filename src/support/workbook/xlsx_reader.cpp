@@ -202,10 +202,99 @@ struct Area {
         const std::string_view last = colon == std::string_view::npos ? first : reference.substr(colon + 1);
         return {row_of(first), column_of(first), row_of(last), column_of(last)};
     }
-    bool contains(int row, int column) const
+};
+
+/// The areas of the array formulas read so far, and whether a cell of the current row lies in one of them.
+/// An area counts from the row where it is read, and until a row below its bottom begins. Each question and
+/// each area costs the same however many areas are open, so that a sheet reads in a time linear in its cells.
+class ArrayAreas {
+public:
+    void start_row(int row)
     {
-        return row >= top && row <= bottom && column >= left && column <= right;
+        const bool is_back = row < _row;
+        _row = row;
+        while (!_open.empty() && _open.front().bottom < row) {
+            std::ranges::pop_heap(_open, NEAREST_BOTTOM_FIRST);
+            _open.pop_back();
+        }
+        if (is_back) {
+            // Rows that go up again, which no writer makes: the areas that the rows passed over wait anew.
+            ++_generation;
+            _waiting.clear();
+            for (const Area& area : _open)
+                area.top <= row ? mark(area) : _waiting.push_back(area);
+            std::ranges::make_heap(_waiting, NEAREST_TOP_FIRST);
+        }
+        while (!_waiting.empty() && _waiting.front().top <= row) {
+            mark(_waiting.front());
+            std::ranges::pop_heap(_waiting, NEAREST_TOP_FIRST);
+            _waiting.pop_back();
+        }
     }
+
+    void add(const Area& area)
+    {
+        if (area.top > area.bottom || area.left > area.right) // a reversed reference holds no cell
+            return;
+        _open.push_back(area);
+        std::ranges::push_heap(_open, NEAREST_BOTTOM_FIRST);
+        if (area.top <= _row)
+            return mark(area);
+        _waiting.push_back(area);
+        std::ranges::push_heap(_waiting, NEAREST_TOP_FIRST);
+    }
+
+    bool covers(int column) const
+    {
+        if (_bottoms.empty() || column + 1 >= LEAVES)
+            return false;
+        for (size_t node = size_t(column + 1 + LEAVES); node > 0; node /= 2) {
+            if (_stamps[node] == _generation && _bottoms[node] >= _row)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    /// The columns that four letters name, and one before the first, for a reference without letters.
+    static constexpr int LEAVES = 1 << 19;
+    static_assert(LEAVES > 26 + 26 * 26 + 26 * 26 * 26 + 26 * 26 * 26 * 26);
+    static constexpr auto NEAREST_BOTTOM_FIRST = [](const Area& a, const Area& b) {
+        return a.bottom > b.bottom;
+    };
+    static constexpr auto NEAREST_TOP_FIRST = [](const Area& a, const Area& b) { return a.top > b.top; };
+
+    /// Lets the area's columns count down to its bottom. While the rows come in order, the farthest bottom
+    /// over a column tells whether an area that has begun still lies over the current row.
+    void mark(const Area& area)
+    {
+        if (_bottoms.empty()) {
+            _bottoms.resize(2 * LEAVES);
+            _stamps.resize(2 * LEAVES);
+        }
+        const auto raise = [&](size_t node) {
+            _bottoms[node] =
+                _stamps[node] == _generation ? std::max(_bottoms[node], area.bottom) : area.bottom;
+            _stamps[node] = _generation;
+        };
+        for (size_t first = size_t(area.left + 1 + LEAVES), end = size_t(area.right + 2 + LEAVES);
+             first < end; first /= 2, end /= 2) {
+            if (first % 2 == 1)
+                raise(first++);
+            if (end % 2 == 1)
+                raise(--end);
+        }
+    }
+
+    int _row = -1;
+    /// The areas that no row below them has begun, nearest bottom first, and of those the ones that begin
+    /// in a row still to come, nearest top first.
+    std::vector<Area> _open, _waiting;
+    /// A tree over the columns: a node holds the farthest bottom that an area over all of its columns
+    /// reaches, if it was marked in the current generation. A row that goes up starts a new one.
+    std::vector<int> _bottoms;
+    std::vector<unsigned> _stamps;
+    unsigned _generation = 1;
 };
 
 void store_number(const Cell& cell, const QString& text, SheetBuilder& sheet)
@@ -245,23 +334,22 @@ void read_cells(const Package& package, const QString& part, bool calculated_on_
     constexpr int BEYOND_ANY_SHEET = 1 << 24;
     Cell cell;
     // An array formula stands in the first cell of its area, and the others hold only their results.
-    std::vector<Area> arrays;
+    ArrayAreas arrays;
     const auto start = [&](const XmlElement& element) {
         if (element.name == "row") {
             cell.row = std::clamp(to_int(element["r"], cell.row + 2), 0, BEYOND_ANY_SHEET) - 1;
             cell.column = -1;
-            std::erase_if(arrays, [&](const Area& area) { return area.bottom < cell.row; });
+            arrays.start_row(cell.row);
         } else if (element.name == "c") {
             const std::string_view reference = element["r"];
             cell.column = reference.empty() ? cell.column + 1 : column_of(reference);
             cell.style = to_int(element["s"], 0);
             cell.type = element["t"];
-            cell.has_formula = std::ranges::any_of(
-                arrays, [&](const Area& area) { return area.contains(cell.row, cell.column); });
+            cell.has_formula = arrays.covers(cell.column);
         } else if (element.name == "f") {
             cell.has_formula = true;
             if (calculated_on_open && element["t"] == "array")
-                arrays.push_back(Area::of(element["ref"]));
+                arrays.add(Area::of(element["ref"]));
         }
     };
     read_items(package, part, "c", start, [&](const std::string& content) {
