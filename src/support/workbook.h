@@ -7,6 +7,9 @@
 struct Sheet {
     QStringList header;
     std::vector<Row> rows;
+    /// The cells of `rows`, by row and column and in that order, whose formula the office program is yet to
+    /// calculate: their cells are null, where it will show a result. A row of them alone is kept.
+    std::vector<std::pair<size_t, size_t>> uncalculated;
 
     /// The named columns, which the header must hold, as a table of texts.
     Table table(const QStringList& names) const;

@@ -157,6 +157,7 @@ CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types)
     const QSet<QString> valid_types(bill_types.begin(), bill_types.end());
     std::vector<Row> valid;
     QStringList faults;
+    auto uncalculated = sheet.uncalculated.cbegin();
     for (size_t i = 0; i < sheet.rows.size(); ++i) {
         const Row cells = std::move(sheet.rows[i]);
         Row row;
@@ -168,7 +169,16 @@ CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types)
                           : type == ColumnType::Integer ? clean_amount(cell)
                                                         : clean_str(cell));
         }
-        if (const auto reason = error_reason(row, valid_types))
+        // Stored without the result that the office program shows, the bill would lose a field unseen.
+        std::vector<size_t> columns_uncalculated;
+        for (; uncalculated != sheet.uncalculated.cend() && uncalculated->first == i; ++uncalculated)
+            columns_uncalculated.push_back(uncalculated->second);
+        std::optional<QString> reason = error_reason(row, valid_types);
+        for (size_t field = 0; field < positions.size() && !reason; ++field) {
+            if (std::ranges::find(columns_uncalculated, positions[field]) != columns_uncalculated.end())
+                reason = BILL_FIELDS[int(field)] + "无效";
+        }
+        if (reason)
             faults += "第" + QString::number(i + 1) + "行：" + *reason;
         else
             valid.push_back(std::move(row));

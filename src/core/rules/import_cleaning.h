@@ -22,6 +22,8 @@ struct CleanedBills {
 QStringList bill_text_fields();
 /// Whether the sheet has the columns of BILL_FIELDS in their order, whatever others stand between them.
 bool has_bill_columns(const Sheet& sheet);
+/// A row is valid with a known kind of bill, a date and an amount, and with no field whose formula is yet to
+/// be calculated; a fault names the first field that fails, as "第3行：备注无效".
 CleanedBills clean_bills(Sheet sheet, const QStringList& bill_types);
 
 struct CleanedBankRows {

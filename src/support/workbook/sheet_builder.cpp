@@ -118,6 +118,15 @@ void SheetBuilder::set_text(int row, int column, const QString& text)
         _cells.push_back({row, column, text});
 }
 
+void SheetBuilder::set_uncalculated(int row, int column)
+{
+    if (row < 0 || row >= SHEET_ROWS || column < 0 || column >= SHEET_COLUMNS)
+        return;
+    if (_uncalculated.size() >= MAX_CELLS)
+        fail_too_large();
+    _uncalculated.emplace_back(row, column);
+}
+
 void SheetBuilder::set_shared_string(int row, int column, qint64 index)
 {
     if (index < 0 || size_t(index) >= _shared_strings.size())
@@ -150,12 +159,18 @@ void SheetBuilder::set_decimal(int row, int column, const QString& decimal, int 
 
 Sheet SheetBuilder::finish(const QStringList& text_columns)
 {
-    if (_cells.empty())
+    if (_cells.empty() && _uncalculated.empty())
         return {};
+    // The office program shows a result in a cell that is yet to be calculated, so its row and column stay.
+    std::vector<int> rows(SHEET_ROWS), columns(SHEET_COLUMNS);
+    for (const Cell& cell : _cells)
+        rows[size_t(cell.row)] = columns[size_t(cell.column)] = 1;
+    for (const auto& [row, column] : _uncalculated)
+        rows[size_t(row)] = columns[size_t(column)] = 1;
+    const int header_row = int(std::ranges::find(rows, 1) - rows.begin());
 
     // The user typed the digits that a text column holds as the office program showed them.
     if (!_formatted_numbers.empty() || !_fractions.empty()) {
-        const int header_row = std::ranges::min_element(_cells, {}, &Cell::row)->row;
         QSet<int> columns_of_text;
         for (const Cell& cell : _cells) {
             if (cell.row == header_row && text_columns.contains(cell.text))
@@ -181,20 +196,24 @@ Sheet SheetBuilder::finish(const QStringList& text_columns)
         }
     }
 
-    std::vector<int> rows(SHEET_ROWS), columns(SHEET_COLUMNS);
-    for (const Cell& cell : _cells)
-        rows[size_t(cell.row)] = columns[size_t(cell.column)] = 1;
     const size_t height = close_gaps(rows);
     const size_t width = close_gaps(columns);
     if (height * width > MAX_CELLS)
         fail_too_large();
 
-    Sheet sheet{{}, std::vector<Row>(height, Row(width))};
+    Sheet sheet{{}, std::vector<Row>(height, Row(width)), {}};
     for (Cell& cell : _cells)
         sheet.rows[size_t(rows[size_t(cell.row)])][size_t(columns[size_t(cell.column)])] =
             std::move(cell.text);
     sheet.header = to_texts(sheet.rows.front());
     sheet.rows.erase(sheet.rows.begin());
+    for (const auto& [row, column] : _uncalculated) {
+        if (row != header_row)
+            sheet.uncalculated.emplace_back(size_t(rows[size_t(row)] - 1), size_t(columns[size_t(column)]));
+    }
+    std::ranges::sort(sheet.uncalculated);
+    const auto repeated = std::ranges::unique(sheet.uncalculated);
+    sheet.uncalculated.erase(repeated.begin(), repeated.end());
     return sheet;
 }
 

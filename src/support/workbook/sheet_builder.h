@@ -20,6 +20,8 @@ public:
     /// A number given as a plain decimal text, in a style that is no date.
     void set_decimal(int row, int column, const QString& decimal, int style);
     void set_boolean(int row, int column, bool value) { set_text(row, column, value ? "TRUE" : "FALSE"); }
+    /// A cell whose formula holds no result yet. One outside the sheet is passed over.
+    void set_uncalculated(int row, int column);
     bool is_date_style(int style) const;
 
     /// In the columns headed by one of `text_columns`, the numbers read as their DigitFormat shows them, and
@@ -40,6 +42,7 @@ private:
     };
 
     std::vector<Cell> _cells;
+    std::vector<std::pair<int, int>> _uncalculated;
     std::vector<FormattedNumber> _formatted_numbers;
     /// Number cells with a fraction, and their numbers.
     std::vector<std::pair<size_t, double>> _fractions;

@@ -163,12 +163,14 @@ struct Cell {
 };
 
 /// A workbook that is to be calculated when it is opened may hold 0 for a formula's result that its writer
-/// did not know, where the office program shows the computed one. Some writers store the real results too,
-/// so only a 0 is untrue.
+/// did not know, or none, where the office program shows the computed one. Some writers store the real
+/// results too, so only a 0 is untrue; a result that says it is a text is one.
 bool is_placeholder(const Cell& cell, const std::string& content)
 {
     if (!cell.has_formula || !(cell.type.empty() || cell.type == "n"))
         return false;
+    if (content.empty())
+        return true;
     bool is_number = false;
     return to_qstring(content).toDouble(&is_number) == 0 && is_number;
 }
@@ -353,7 +355,9 @@ void read_cells(const Package& package, const QString& part, bool calculated_on_
         }
     };
     read_items(package, part, "c", start, [&](const std::string& content) {
-        if (!(calculated_on_open && is_placeholder(cell, content)))
+        if (calculated_on_open && is_placeholder(cell, content))
+            sheet.set_uncalculated(cell.row, cell.column);
+        else
             store(cell, content, sheet);
     });
 }

@@ -308,13 +308,13 @@ for column, value in enumerate(["示例进账单", None, serial, 200, None, None
     sheet.write(1, column, value, xlwt.easyxf(num_format_str="yyyy-mm-dd" if column == 2 else "General"))
 book.save("计算.xls"))");
     open(w.t0_an_sjlr);
-    EXPECT_THAT(user.choosing("公式.xlsx").click(w.t1_an_dr),
-                ElementsAre(warning_box("以下数据无效，已自动跳过：\n第1行：金额无效", "导入警告"),
-                            info_box("成功导入 2 条数据！")));
+    EXPECT_THAT(
+        user.choosing("公式.xlsx").click(w.t1_an_dr),
+        ElementsAre(warning_box("以下数据无效，已自动跳过：\n第1行：金额无效\n第3行：用途无效", "导入警告"),
+                    info_box("成功导入 1 条数据！")));
     EXPECT_THAT(user.choosing("计算.xls").click(w.t1_an_dr), ElementsAre(info_box("成功导入 1 条数据！")));
     EXPECT_THAT(lines(read_feather(year_path(2024))),
-                ElementsAre("3|示例进账单|∅|2024-12-31|20000|∅|∅|0.3|110",
-                            "2|示例进账单|丙|2024-12-31|10000|∅|∅|∅|∅",
+                ElementsAre("2|示例进账单|∅|2024-12-31|20000|∅|∅|0.3|110",
                             "1|示例进账单|丙|2024-12-31|10000|∅|∅|丙款|∅"));
     EXPECT_THAT(get_all_years(), ElementsAre(2024));
 }
@@ -345,6 +345,39 @@ for name, method in (("数组", "write_array_formula"), ("动态数组", "write_
     EXPECT_THAT(lines(read_feather(year_path(2024))),
                 ElementsAre("2|示例进账单|动态数组|2024-03-04|700|∅|∅|∅|∅",
                             "1|示例进账单|数组|2024-03-04|700|∅|∅|∅|∅"));
+}
+
+TEST_F(RecordsPage, AFieldWhoseFormulaWaitsForItsResultKeepsItsRowOutUntilTheResultIsStored)
+{
+    // The first workbook holds 0 for each result, as xlsxwriter writes it unless it is given one; a formula
+    // beside the bill's fields does not matter, and a row of formulas alone is not passed over. The second
+    // has the results, as the office program saves it.
+    run_python("HEADER = " + HEADER + R"(
+import xlsxwriter
+for name, saved in (("公式", False), ("已保存", True)):
+    with xlsxwriter.Workbook(name + ".xlsx") as book:
+        sheet = book.add_worksheet()
+        sheet.write_row(0, 0, HEADER + ["单位", "两倍"])
+        for row in (1, 2, 3, 4):
+            sheet.write_row(row, 0, ["示例进账单", None, "2024-03-0%d" % row, row]); sheet.write(row, 8, "甲%d" % row)
+            sheet.write_formula(row, 9, "=D%d*2" % (row + 1))
+        sheet.write_formula(1, 4, '=I2&"公司"', None, "甲1公司" if saved else 0)
+        sheet.write_array_formula("H3:H4", '{=I3:I4&"批"}', None, "甲2批" if saved else 0)
+        sheet.write_row(5, 0, ["示例进账单", None, "2024-03-05", 5] if saved else ["=A2", "=B2", "=C2", "=D2"])
+        if saved:
+            sheet.write(3, 7, "甲3批"))");
+    open(w.t0_an_sjlr);
+    EXPECT_THAT(user.choosing("公式.xlsx").click(w.t1_an_dr),
+                ElementsAre(warning_box("以下数据无效，已自动跳过：\n第1行：付款单位无效\n第2行：备注无效\n"
+                                        "第3行：备注无效\n第5行：票据名称无效",
+                                        "导入警告"),
+                            info_box("成功导入 1 条数据！")));
+    EXPECT_THAT(user.choosing("已保存.xlsx").click(w.t1_an_dr), ElementsAre(info_box("成功导入 4 条数据！")));
+    EXPECT_THAT(
+        lines(read_feather(year_path(2024))),
+        ElementsAre("5|示例进账单|∅|2024-03-05|500|∅|∅|∅|∅", "4|示例进账单|∅|2024-03-03|300|∅|∅|∅|甲3批",
+                    "3|示例进账单|∅|2024-03-02|200|∅|∅|∅|甲2批",
+                    "2|示例进账单|∅|2024-03-01|100|甲1公司|∅|∅|∅", "1|示例进账单|∅|2024-03-04|400|∅|∅|∅|∅"));
 }
 
 TEST_F(RecordsPage, EveryImportSaysWhenAllSheetsOfAWorkbookAreHidden)
