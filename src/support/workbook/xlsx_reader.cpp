@@ -207,30 +207,24 @@ struct Area {
 };
 
 /// The areas of the array formulas read so far, and whether a cell of the current row lies in one of them.
-/// An area counts from the row where it is read, and until a row below its bottom begins. Each question and
-/// each area costs the same however many areas are open, so that a sheet reads in a time linear in its cells.
+/// An area counts from the row where it is read, and until a row below its bottom begins, in whatever order
+/// the rows come. An area costs the logarithm of the areas for each of its few places in a tree over the
+/// columns, and a question about a cell as much, so that a sheet reads in a time linear in its cells.
 class ArrayAreas {
 public:
     void start_row(int row)
     {
-        const bool is_back = row < _row;
         _row = row;
-        while (!_open.empty() && _open.front().bottom < row) {
-            std::ranges::pop_heap(_open, NEAREST_BOTTOM_FIRST);
-            _open.pop_back();
+        while (!_by_bottom.empty() && _by_bottom.front().first < row) {
+            _ended[size_t(_by_bottom.front().second)] = true;
+            std::ranges::pop_heap(_by_bottom, std::greater<>());
+            _by_bottom.pop_back();
         }
-        if (is_back) {
-            // Rows that go up again, which no writer makes: the areas that the rows passed over wait anew.
-            ++_generation;
-            _waiting.clear();
-            for (const Area& area : _open)
-                area.top <= row ? mark(area) : _waiting.push_back(area);
-            std::ranges::make_heap(_waiting, NEAREST_TOP_FIRST);
-        }
-        while (!_waiting.empty() && _waiting.front().top <= row) {
-            mark(_waiting.front());
-            std::ranges::pop_heap(_waiting, NEAREST_TOP_FIRST);
-            _waiting.pop_back();
+        // An area above the row where it was read lies over no cell of that row, but over the next one if
+        // that goes back up.
+        for (const Area& area : std::exchange(_above, {})) {
+            if (area.bottom >= row)
+                enter(area);
         }
     }
 
@@ -238,20 +232,24 @@ public:
     {
         if (area.top > area.bottom || area.left > area.right) // a reversed reference holds no cell
             return;
-        _open.push_back(area);
-        std::ranges::push_heap(_open, NEAREST_BOTTOM_FIRST);
-        if (area.top <= _row)
-            return mark(area);
-        _waiting.push_back(area);
-        std::ranges::push_heap(_waiting, NEAREST_TOP_FIRST);
+        if (area.bottom < _row)
+            return _above.push_back(area);
+        enter(area);
     }
 
-    bool covers(int column) const
+    bool covers(int column)
     {
-        if (_bottoms.empty() || column + 1 >= LEAVES)
+        if (_heap_of_node.empty() || column + 1 >= LEAVES)
             return false;
         for (size_t node = size_t(column + 1 + LEAVES); node > 0; node /= 2) {
-            if (_stamps[node] == _generation && _bottoms[node] >= _row)
+            if (_heap_of_node[node] < 0)
+                continue;
+            std::vector<Entry>& heap = _heaps[size_t(_heap_of_node[node])];
+            while (!heap.empty() && _ended[size_t(heap.front().area)]) {
+                std::ranges::pop_heap(heap, std::greater<>());
+                heap.pop_back();
+            }
+            if (!heap.empty() && heap.front().top <= _row)
                 return true;
         }
         return false;
@@ -261,42 +259,56 @@ private:
     /// The columns that four letters name, and one before the first, for a reference without letters.
     static constexpr int LEAVES = 1 << 19;
     static_assert(LEAVES > 26 + 26 * 26 + 26 * 26 * 26 + 26 * 26 * 26 * 26);
-    static constexpr auto NEAREST_BOTTOM_FIRST = [](const Area& a, const Area& b) {
-        return a.bottom > b.bottom;
-    };
-    static constexpr auto NEAREST_TOP_FIRST = [](const Area& a, const Area& b) { return a.top > b.top; };
+    /// Room for every real sheet, but not for a small file that would fill the memory.
+    static constexpr size_t MAX_ENTRIES = 16'000'000;
 
-    /// Lets the area's columns count down to its bottom. While the rows come in order, the farthest bottom
-    /// over a column tells whether an area that has begun still lies over the current row.
-    void mark(const Area& area)
+    struct Entry {
+        int top;
+        int area;
+        auto operator<=>(const Entry&) const = default;
+    };
+
+    /// From now until a row below its bottom begins, which no area that has entered lies above.
+    void enter(const Area& area)
     {
-        if (_bottoms.empty()) {
-            _bottoms.resize(2 * LEAVES);
-            _stamps.resize(2 * LEAVES);
-        }
-        const auto raise = [&](size_t node) {
-            _bottoms[node] =
-                _stamps[node] == _generation ? std::max(_bottoms[node], area.bottom) : area.bottom;
-            _stamps[node] = _generation;
+        if (_heap_of_node.empty())
+            _heap_of_node.assign(2 * LEAVES, -1);
+        const int number = int(_ended.size());
+        _ended.push_back(false);
+        _by_bottom.emplace_back(area.bottom, number);
+        std::ranges::push_heap(_by_bottom, std::greater<>());
+        const auto place = [&](size_t node) {
+            if (_heap_of_node[node] < 0) {
+                _heap_of_node[node] = int(_heaps.size());
+                _heaps.emplace_back();
+            }
+            std::vector<Entry>& heap = _heaps[size_t(_heap_of_node[node])];
+            heap.push_back({area.top, number});
+            std::ranges::push_heap(heap, std::greater<>());
+            if (++_entries > MAX_ENTRIES)
+                throw Error("工作表过大");
         };
         for (size_t first = size_t(area.left + 1 + LEAVES), end = size_t(area.right + 2 + LEAVES);
              first < end; first /= 2, end /= 2) {
             if (first % 2 == 1)
-                raise(first++);
+                place(first++);
             if (end % 2 == 1)
-                raise(--end);
+                place(--end);
         }
     }
 
     int _row = -1;
-    /// The areas that no row below them has begun, nearest bottom first, and of those the ones that begin
-    /// in a row still to come, nearest top first.
-    std::vector<Area> _open, _waiting;
-    /// A tree over the columns: a node holds the farthest bottom that an area over all of its columns
-    /// reaches, if it was marked in the current generation. A row that goes up starts a new one.
-    std::vector<int> _bottoms;
-    std::vector<unsigned> _stamps;
-    unsigned _generation = 1;
+    /// Whether a row below each area that has entered has begun, by the order in which they entered.
+    std::vector<bool> _ended;
+    /// The bottoms of those that have not ended, nearest first.
+    std::vector<std::pair<int, int>> _by_bottom;
+    /// Areas of the current row that lie above it.
+    std::vector<Area> _above;
+    /// A tree over the columns: a node has the tops of the areas that lie over all of its columns, and over
+    /// not all of its parent's, nearest first. An area that has ended leaves when it comes first.
+    std::vector<int> _heap_of_node;
+    std::vector<std::vector<Entry>> _heaps;
+    size_t _entries = 0;
 };
 
 void store_number(const Cell& cell, const QString& text, SheetBuilder& sheet)
