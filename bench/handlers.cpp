@@ -68,12 +68,18 @@ public:
 
 using State = benchmark::State;
 
-void import_year(Desk& desk, State& state, int rows)
+/// Imports the workbook into an empty register.
+void import_into_empty(Desk& desk, State& state, const QString& workbook, int rows)
 {
     remove_path(DATA_Y_DIR);
     desk.open_records();
-    desk.user.choosing(QString("bills-%1.xlsx").arg(rows));
+    desk.user.choosing(workbook);
     desk.measure(state, QString("成功导入 %1 条").arg(rows), [&] { desk.user.click(desk.w.t1_an_dr); });
+}
+
+void import_year(Desk& desk, State& state, int rows)
+{
+    import_into_empty(desk, state, QString("bills-%1.xlsx").arg(rows), rows);
 }
 
 void export_all(Desk& desk, State& state)
@@ -234,6 +240,9 @@ int main(int argc, char** argv)
         };
         benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(1)->Repetitions(repetitions);
     };
+    // First, since each import begins with an empty register, and the rest work on the year that they leave.
+    add("import_formulas", 3, import_into_empty, "formulas.xlsx", 20'000);
+    add("import_array_formulas", 3, import_into_empty, "array-formulas.xlsx", 20'000);
     add("import_small", 3, import_year, 10'000);
     add("import", 3, import_year, 100'000);
     add("export", 3, export_all);

@@ -4,12 +4,14 @@ import datetime
 import json
 import os
 import random
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 from pathlib import Path
 
 import openpyxl
@@ -45,6 +47,27 @@ def write_workbook(path, header, rows):
         sheet = book.add_worksheet()
         for number, row in enumerate([header, *rows]):
             sheet.write_row(number, 0, row)
+
+
+def write_formula_workbook(path, bills, as_arrays):
+    """The bills with each 备注 a formula whose result is stored, in a workbook to be calculated on opening. With
+    `as_arrays` every one of those is an array formula whose area runs from its row to the last one."""
+    with xlsxwriter.Workbook(path, {"default_date_format": "yyyy-mm-dd"}) as book:
+        sheet = book.add_worksheet()
+        sheet.write_row(0, 0, HEADER)
+        for number, bill in enumerate(bills, 1):
+            sheet.write_row(number, 0, bill[:7])
+            sheet.write_formula(number, 7, f'="合同"&{number}', None, f"合同{number}")
+    if as_arrays:
+        with zipfile.ZipFile(path) as book:
+            parts = {item: book.read(item) for item in book.namelist()}
+        last = len(bills) + 1
+        parts["xl/worksheets/sheet1.xml"] = re.sub(
+            rb'(<c r="H(\d+)"[^>]*>)<f>', lambda cell: cell[1] + b'<f t="array" ref="H%s:H%d">' % (cell[2], last),
+            parts["xl/worksheets/sheet1.xml"])
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as book:
+            for item, data in parts.items():
+                book.writestr(item, data)
 
 
 def read_workbook(path):
@@ -96,6 +119,8 @@ def main(build, folder):
     bills = make_bills(100_000)
     writing = timed(lambda: write_workbook(folder / "bills-100000.xlsx", HEADER, bills), 3)
     write_workbook(folder / "bills-10000.xlsx", HEADER, make_bills(10_000))
+    write_formula_workbook(folder / "formulas.xlsx", bills[:20_000], False)
+    write_formula_workbook(folder / "array-formulas.xlsx", bills[:20_000], True)
     write_workbook(folder / "units.xlsx", ["单位名称", "银行账号", "开户银行", "银行行号"], make_units(50_000))
     reading = timed(lambda: read_workbook(folder / "bills-100000.xlsx"), 3)
     converting = timed(lambda: ["".join(pypinyin.lazy_pinyin(bill[4])) for bill in bills], 1)
@@ -120,6 +145,8 @@ def main(build, folder):
         ("query by text and amount", ours["query"], rewriting, "1 × that"),
         ("first pinyin sort", ours["sort"], 0.1 * converting, "0.1 × pypinyin converting the column"),
         ("import 100,000 rows", ours["import"], 12 * ours["import_small"], "12 × importing 10,000"),
+        ("import 20,000 rows whose 备注 are array formulas, each to the last row", ours["import_array_formulas"],
+         1.25 * ours["import_formulas"], "1.25 × the same with plain formulas"),
         ("print 1,000 bills to PDF", ours["print"], 12 * ours["print_small"], "12 × printing 100"),
         ("start", starting, FIXED_WAITS + 0.5, "the two fixed waits + 0.5 s"),
         ("sort by date, half of the rows selected", ours["sort_by_date_half_selected"], 2 * ours["sort_by_date"],
